@@ -1,0 +1,24 @@
+/*
+    Absolute paths of the account tools the helper runs. It never searches PATH.
+*/
+
+#pragma once
+
+#include <QString>
+
+namespace HelperTools
+{
+inline const QString userMod = QStringLiteral("/usr/sbin/usermod");
+inline const QString userAdd = QStringLiteral("/usr/sbin/useradd");
+inline const QString userDel = QStringLiteral("/usr/sbin/userdel");
+inline const QString failLog = QStringLiteral("/usr/bin/faillog");
+inline const QString failLock = QStringLiteral("/usr/sbin/faillock");
+inline const QString chage = QStringLiteral("/usr/bin/chage");
+inline const QString passwd = QStringLiteral("/usr/bin/passwd");
+inline const QString chpasswd = QStringLiteral("/usr/sbin/chpasswd");
+inline const QString rm = QStringLiteral("/usr/bin/rm");
+inline const QString labelTool = QStringLiteral("/usr/sbin/qorl-user");
+
+// Both the start and the end of a tool are waited for at most this long.
+constexpr int toolTimeoutMs = 30000;
+}

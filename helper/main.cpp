@@ -1,0 +1,12 @@
+#include "helperid.h"
+#include "usershelper.h"
+
+#include <KAuth/HelperSupport>
+
+int main(int argc, char **argv)
+{
+    // The framework owns the dispatch from action names to slots and decides
+    // when the program ends; the helper object lives until then.
+    auto *helper = new UsersHelper;
+    return KAuth::HelperSupport::helperMain(argc, argv, ACCOUNTS_HELPER_ID, helper);
+}
