@@ -14,6 +14,7 @@
 
 #include "qorsecurity.h"
 
+#include <functional>
 #include <string>
 
 #ifdef __cplusplus
@@ -39,5 +40,16 @@ namespace QorStandin
 // prefix applied.
 std::string stateDirectory();
 std::string configPath();
+
+// Account names are non-empty and hold no ':' or line break.
+bool validAccountName(const char *name);
+
+// Changes the account's entry under the database's write lock, so that a
+// partial change (only levels, only categories) cannot race with another
+// writer. change receives the stored entry, zeroed when there is none, and
+// returns false (errno set) to abandon the write. 0 on success, else -1 with
+// errno set; a label whose minimum lies above its maximum gives EINVAL.
+int updateMacEntry(MACDB *db, const char *name, const std::function<bool(macent &)> &change);
+int updateMicEntry(MICDB *db, const char *name, const std::function<bool(micent &)> &change);
 }
 #endif
