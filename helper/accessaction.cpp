@@ -1,11 +1,278 @@
 #include "usershelper.h"
 
+#include "argumentcheck.h"
+#include "helpertools.h"
+#include "passwordfilerewriter.h"
+#include "userpicturereader.h"
+
+#include "qorsecurity.h"
+
+#include <KAuth/HelperSupport>
 #include <KLocalizedString>
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+
+#include <pwd.h>
+#include <shadow.h>
+#include <unistd.h>
+
+namespace
+{
+const QString kioskBaseDirectory = QStringLiteral("/etc/nimba-kiosk/");
+const QString kioskFileName = QStringLiteral("/nimba-kiosk.conf");
+const QString defaultFacePath = QStringLiteral("/usr/share/nimba-dm/faces/.default.face.icon");
+const QString pamAuthPath = QStringLiteral("/etc/pam.d/common-auth");
+
+QString systemErrorText()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+bool kioskModeOf(const QString &name)
+{
+    const QString kioskDirectory = kioskBaseDirectory + name;
+    if (!QFileInfo::exists(kioskDirectory)) {
+        return false;
+    }
+    // The kiosk module's files carry IsGroup in the [General] section, which
+    // QSettings presents at the top level; a file written through QSettings
+    // with the key "General/IsGroup" keeps it in [%General]. Either counts.
+    const QSettings settings(kioskDirectory + kioskFileName, QSettings::IniFormat);
+    const bool isGroup = settings.value(QStringLiteral("IsGroup")).toBool() || settings.value(QStringLiteral("General/IsGroup")).toBool();
+    return !isGroup;
+}
+
+void readSecurityLabels(const QByteArray &name, QVariantMap &reply)
+{
+    if (tovral_mac_enabled() != 0) {
+        if (MACDB *db = openmacdb_r()) {
+            if (const struct macent *entry = getmacnam_r(db, name.constData())) {
+                reply.insert(QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(entry->mac_max_level));
+                reply.insert(QStringLiteral("minLevel"), QVariant::fromValue<uchar>(entry->mac_min_level));
+                reply.insert(QStringLiteral("maxCategory"), QVariant::fromValue<ulong>(entry->mac_max_categories));
+                reply.insert(QStringLiteral("minCategory"), QVariant::fromValue<ulong>(entry->mac_min_categories));
+            }
+            closemacdb_r(db);
+        }
+    }
+    if (qor_get_max_ilev() != 0) {
+        if (MICDB *db = openmicdb_r()) {
+            if (const struct micent *entry = getmicnam_r(db, name.constData())) {
+                reply.insert(QStringLiteral("iLevel"), QVariant::fromValue<uint>(entry->mic_level));
+            }
+            closemicdb_r(db);
+        }
+    }
+}
+
+// The user who started the current action. KAuth knows it only while it
+// dispatches an action of the helper program (it then has attached its
+// shutdown timer to the helper object; asking at any other time crashes
+// inside KAuth). The helper's own tests call the slots directly: then the
+// caller is the user running the process.
+uid_t callerOf(const QObject *helper)
+{
+    if (helper->property("__KAuth_Helper_Shutdown_Timer").isValid()) {
+        // An unknown caller (-1) is nobody, who may read no picture.
+        return uid_t(KAuth::HelperSupport::callerUid());
+    }
+    return getuid();
+}
+
+void readPicture(uid_t caller, const QString &requestedPath, QVariantMap &reply)
+{
+    QByteArray bytes;
+    const UserPictureReader callerReader(caller);
+    UserPictureReader::Outcome outcome = callerReader.read(requestedPath, bytes);
+    if (outcome == UserPictureReader::Outcome::Missing) {
+        // The default face is the helper's own choice of path, not the
+        // caller's, so the helper reads it as itself.
+        outcome = UserPictureReader(geteuid()).read(defaultFacePath, bytes);
+    }
+    if (outcome == UserPictureReader::Outcome::Read) {
+        reply.insert(QStringLiteral("userIcon"), bytes);
+    }
+}
+}
 
 KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
 {
+    const QString name = args.value(QStringLiteral("user")).toString();
+    const QString picturePath = args.value(QStringLiteral("userIconPath")).toString();
     applyCallerLocale(args);
-    KAuth::ActionReply reply = KAuth::ActionReply::HelperErrorReply();
-    reply.setErrorDescription(i18n("Reading accounts is not available yet."));
+
+    QVariantMap data;
+    QString errorText;
+    auto errorReply = [&errorText]() {
+        KAuth::ActionReply reply = KAuth::ActionReply::HelperErrorReply();
+        reply.setErrorDescription(errorText);
+        return reply;
+    };
+
+    // The name reaches tool command lines and the kiosk path.
+    if (!ArgumentCheck::isValidAccountName(name)) {
+        errorText = ArgumentCheck::invalidAccountNameText(name);
+        return errorReply();
+    }
+
+    bool ok = readLockAndFailureState(args, data, errorText);
+    if (morvel_info_is_special_edition() == 0) {
+        data.insert(QStringLiteral("hideCapabilities"), true);
+    } else if (ok) {
+        ok = readCapabilities(name, data, errorText);
+    }
+    data.insert(QStringLiteral("kioskMode"), kioskModeOf(name));
+    if (!ok) {
+        return errorReply();
+    }
+
+    readSecurityLabels(name.toLatin1(), data);
+    readPicture(callerOf(this), picturePath, data);
+
+    if (!readPasswordAging(name, data, errorText)) {
+        return errorReply();
+    }
+    KAuth::ActionReply reply = KAuth::ActionReply::SuccessReply();
+    reply.setData(data);
     return reply;
+}
+
+bool UsersHelper::ensureShadowedPasswordField(const QString &name, QString &errorText)
+{
+    errno = 0;
+    const struct passwd *entry = getpwnam(name.toLatin1().constData());
+    if (!entry) {
+        errorText = QStringLiteral("getpwnum() == 0\n%1").arg(systemErrorText());
+        return false;
+    }
+    if (entry->pw_passwd && qstrcmp(entry->pw_passwd, "x") == 0) {
+        return true;
+    }
+    // The entry's own name, byte for byte as the file holds it.
+    const QByteArray fileName(entry->pw_name);
+    return PasswordFileRewriter().setShadowMarker(fileName, errorText);
+}
+
+bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &reply, QString &errorText)
+{
+    static const QRegularExpression failLogLine(QStringLiteral("\\s*(\\S+)\\s+(\\d+)\\s+(\\d+)"));
+    static const QRegularExpression failLockRecord(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\s+\\d{2}:\\d{2}:\\d{2}\\s+.+$"));
+    static const QRegularExpression denyLimit(QStringLiteral("deny=(\\d+)"));
+
+    const QString name = args.value(QStringLiteral("user")).toString();
+    if (!ensureShadowedPasswordField(name, errorText)) {
+        return false;
+    }
+
+    errno = 0;
+    const struct spwd *shadow = getspnam(name.toLatin1().constData());
+    if (!shadow) {
+        errorText = i18n("Internal error: getspnam() == 0, %1", systemErrorText());
+        return false;
+    }
+
+    QDate expiry;
+    if (shadow->sp_expire != -1) {
+        expiry = QDate(1970, 1, 1).addDays(shadow->sp_expire);
+    }
+    const QByteArray password(shadow->sp_pwdp ? shadow->sp_pwdp : "");
+    reply.insert(QStringLiteral("emptyPassword"), password.isEmpty() || password == "!");
+    reply.insert(QStringLiteral("lockPassword"), password.startsWith('!'));
+    reply.insert(QStringLiteral("lockAccount"), expiry.isValid() && expiry < QDate::currentDate());
+
+    QString output;
+    if (!runTool(HelperTools::failLog, {QStringLiteral("--user"), name}, errorText, &output)) {
+        return false;
+    }
+    const QStringList failLogLines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : failLogLines) {
+        const QRegularExpressionMatch match = failLogLine.match(line);
+        if (match.hasMatch() && match.captured(1) == name) {
+            reply.insert(QStringLiteral("maxFailLog"), match.captured(3).toInt());
+            reply.insert(QStringLiteral("personal"), true);
+            break;
+        }
+    }
+
+    if (!runTool(HelperTools::failLock, {QStringLiteral("--user"), name}, errorText, &output)) {
+        return false;
+    }
+    int failures = 0;
+    const QStringList failLockLines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : failLockLines) {
+        if (failLockRecord.match(line).hasMatch()) {
+            ++failures;
+        }
+    }
+    reply.insert(QStringLiteral("failLog"), failures);
+
+    QFile pamFile(pamAuthPath);
+    if (pamFile.open(QIODevice::ReadOnly)) {
+        while (!pamFile.atEnd()) {
+            QString line = QString::fromLocal8Bit(pamFile.readLine());
+            const int comment = line.indexOf(QLatin1Char('#'));
+            if (comment >= 0) {
+                line.truncate(comment);
+            }
+            line = line.trimmed();
+            if (line.isEmpty() || !line.contains(QLatin1String("pam_faillock.so"))) {
+                continue;
+            }
+            reply.insert(QStringLiteral("personal"), line.contains(QLatin1String("per_user")));
+            const QRegularExpressionMatch match = denyLimit.match(line);
+            if (match.hasMatch()) {
+                reply.insert(QStringLiteral("maxFailLockLog"), match.captured(1).toInt());
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool UsersHelper::readCapabilities(const QString &name, QVariantMap &reply, QString &errorText)
+{
+    CAPDB *db = opencapdb_r();
+    if (!db) {
+        errorText = i18n("Internal error: opencapdb_r() == 0, %1", QString::fromLatin1(strerror(errno)));
+        return false;
+    }
+    if (const struct capent *entry = getcapnam_r(db, name.toLatin1().constData())) {
+        reply.insert(QStringLiteral("linuxCapabilities"), QVariant::fromValue<ulong>(entry->cap_linux));
+        reply.insert(QStringLiteral("tovralCapabilities"), QVariant::fromValue<ulong>(entry->cap_tovral));
+    }
+    closecapdb_r(db);
+    return true;
+}
+
+bool UsersHelper::readPasswordAging(const QString &name, QVariantMap &reply, QString &errorText)
+{
+    errno = 0;
+    const struct passwd *entry = getpwnam(name.toLatin1().constData());
+    if (!entry) {
+        errorText = QStringLiteral("getpwnum() == 0\n%1").arg(systemErrorText());
+        return false;
+    }
+    if (!entry->pw_passwd || qstrcmp(entry->pw_passwd, "x") != 0) {
+        errorText = i18n("System does not use /etc/shadow for this account");
+        return false;
+    }
+    errno = 0;
+    const struct spwd *shadow = getspnam(name.toLatin1().constData());
+    if (!shadow) {
+        errorText = QStringLiteral("getspwnam() == 0\n%1").arg(systemErrorText());
+        return false;
+    }
+    reply.insert(QStringLiteral("maxInterval"), qlonglong(shadow->sp_max));
+    reply.insert(QStringLiteral("minInterval"), qlonglong(shadow->sp_min));
+    reply.insert(QStringLiteral("warningInterval"), qlonglong(shadow->sp_warn));
+    reply.insert(QStringLiteral("inactiveInterval"), qlonglong(shadow->sp_inact));
+    reply.insert(QStringLiteral("expireDate"), qlonglong(shadow->sp_expire));
+    return true;
 }

@@ -1,28 +1,36 @@
 #include "usershelper.h"
 
-#include <KLocalizedString>
+#include "argumentcheck.h"
 
-static KAuth::ActionReply notAvailable()
+#include <qorsecurity.h>
+
+static KAuth::ActionReply errorReply(const QString &errorText)
 {
     KAuth::ActionReply reply = KAuth::ActionReply::HelperErrorReply();
-    reply.setErrorDescription(i18n("Changing accounts is not available yet."));
+    reply.setErrorDescription(errorText);
     return reply;
 }
 
 KAuth::ActionReply UsersHelper::change(const QVariantMap &args)
 {
     applyCallerLocale(args);
-    return notAvailable();
-}
+    expiryChangedByLock = false;
 
-KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
-{
-    applyCallerLocale(args);
-    return notAvailable();
-}
+    QString errorText = ArgumentCheck::changeArgumentsProblem(args);
+    if (!errorText.isEmpty()) {
+        return errorReply(errorText);
+    }
 
-KAuth::ActionReply UsersHelper::remove(const QVariantMap &args)
-{
-    applyCallerLocale(args);
-    return notAvailable();
+    QStringList warnings;
+    // Each step runs only when the one before succeeded; nothing is rolled back.
+    const bool done = changeAccountFields(args, errorText, warnings) && changeLockAndFailureState(args, errorText)
+        && (!morvel_info_is_special_edition() || writeCapabilities(args, errorText)) && writeSecurityLabels(args, errorText)
+        && changePasswordAging(args, errorText);
+    if (!done) {
+        return errorReply(errorText);
+    }
+
+    KAuth::ActionReply reply = KAuth::ActionReply::SuccessReply();
+    reply.addData(QStringLiteral("warnings"), warnings);
+    return reply;
 }

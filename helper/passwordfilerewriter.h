@@ -51,7 +51,9 @@ public:
     // non-zero result makes the step fail with that errno. Tests only.
     using FaultHook = std::function<int(Step)>;
 
-    explicit PasswordFileRewriter(Paths paths = Paths(), FaultHook faultHook = FaultHook());
+    // Works on the system's password file.
+    PasswordFileRewriter();
+    explicit PasswordFileRewriter(Paths paths, FaultHook faultHook = FaultHook());
 
     // Makes the password field of the first entry named name "x". An entry
     // that already has it, or no entry of that name, leaves the file untouched.

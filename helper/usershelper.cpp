@@ -2,6 +2,7 @@
 
 #include "argumentcheck.h"
 #include "helpertools.h"
+#include "tooltexts.h"
 
 #include <KLocalizedString>
 
@@ -28,11 +29,6 @@ void UsersHelper::applyCallerLocale(const QVariantMap &args)
     KLocalizedString::setLanguages(languages);
 }
 
-static QString runnerText(const KLocalizedString &frame, const QString &program, const QStringList &arguments, const QString &detail)
-{
-    return frame.subs(program).subs(arguments.join(QLatin1Char(' '))).subs(detail).toString();
-}
-
 bool UsersHelper::runTool(const QString &program, const QStringList &arguments, QString &errorText, QString *output)
 {
     QProcess process;
@@ -43,21 +39,15 @@ bool UsersHelper::runTool(const QString &program, const QStringList &arguments, 
     process.start(program, arguments, QIODevice::ReadOnly);
 
     if (!process.waitForStarted(HelperTools::toolTimeoutMs)) {
-        errorText = runnerText(ki18n("Process: \"%1 %2\". Error: %3. \"Not started\"."), program, arguments, process.errorString());
+        errorText = ToolTexts::notStarted(program, arguments, process.errorString());
         return false;
     }
     if (!process.waitForFinished(HelperTools::toolTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
-        errorText = runnerText(ki18n("Process: \"%1 %2\". Error: %3. \"Not finished\"."), program, arguments, process.errorString());
+        errorText = ToolTexts::notFinished(program, arguments, process.errorString());
         return false;
     }
     if (process.exitCode() != 0) {
-        const QString standardError = QString::fromUtf8(process.readAllStandardError()).trimmed();
-        errorText = ki18n("Process: \"%1 %2\". Exit code: %3. \"%4\".")
-                        .subs(program)
-                        .subs(arguments.join(QLatin1Char(' ')))
-                        .subs(QString::number(process.exitCode()))
-                        .subs(standardError)
-                        .toString();
+        errorText = ToolTexts::exitCode(program, arguments, process.exitCode(), process.readAllStandardError());
         return false;
     }
 

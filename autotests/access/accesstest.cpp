@@ -1,0 +1,538 @@
+/*
+    The access action in process, as root in the sandbox, against accounts set
+    up with the real account tools, the real fail-log and fail-lock tools and
+    the label stand-in.
+*/
+
+#include "usershelper.h"
+
+#include "argumentcheck.h"
+#include "qorsecurity.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <cstring>
+
+#include <shadow.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+const QString defaultFace = QStringLiteral("/usr/share/nimba-dm/faces/.default.face.icon");
+const QString pamAuth = QStringLiteral("/etc/pam.d/common-auth");
+const QString standinConfig = QStringLiteral("/etc/qor-standin.conf");
+const QByteArray someHash("$6$Mq3saltsalt$0yHcOaZ1FAkeHashForTestsOnlyxDmE5w2q8Gk0m5v8mQ7jZyq3d1oRtN1A9f8Xj2sWQ5eY3vUqZ8rTzP4");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(content), qint64(content.size()));
+}
+
+// Runs a tool and fails the test when it does not exit with 0.
+void run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
+{
+    QProcess process;
+    process.start(program, arguments);
+    QVERIFY2(process.waitForStarted(), qPrintable(program));
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QLatin1String(": ")
+                        + QString::fromLocal8Bit(process.readAllStandardError())));
+}
+
+void addAccount(const QString &name)
+{
+    run(QStringLiteral("/usr/sbin/useradd"), {name});
+}
+
+void setModes(bool specialEdition, bool macEnabled, int maxIntegrityLevel)
+{
+    writeFile(standinConfig,
+              QStringLiteral("[Modes]\nSpecialEdition=%1\nMacEnabled=%2\nTovralEnabled=1\nStrictMode=0\nMaxIntegrityLevel=%3\n")
+                  .arg(int(specialEdition))
+                  .arg(int(macEnabled))
+                  .arg(maxIntegrityLevel)
+                  .toLatin1());
+}
+
+// Fail-lock records as pam_faillock writes them: 64 bytes each.
+struct TallyRecord {
+    char source[52];
+    uint16_t reserved;
+    uint16_t status;
+    uint64_t time;
+};
+static_assert(sizeof(TallyRecord) == 64, "tally record layout");
+
+void writeTallies(const QString &name, int count)
+{
+    QByteArray content;
+    for (int i = 0; i < count; ++i) {
+        TallyRecord record{};
+        std::strncpy(record.source, "tty1", sizeof record.source);
+        record.status = 0x1 | 0x4; // valid, from a terminal
+        record.time = uint64_t(QDateTime::currentSecsSinceEpoch() - 60 * i);
+        content.append(reinterpret_cast<const char *>(&record), sizeof record);
+    }
+    writeFile(QStringLiteral("/run/faillock/") + name, content);
+}
+
+QVariantMap args(const QString &name, const QString &iconPath = QString())
+{
+    return {{QStringLiteral("user"), name},
+            {QStringLiteral("userIconPath"), iconPath},
+            {QStringLiteral("languages"), QStringList{QStringLiteral("en_US")}},
+            {QStringLiteral("lcmessages"), QStringLiteral("C")}};
+}
+}
+
+class AccessTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void passwordState_data();
+    void passwordState();
+    void expiry_data();
+    void expiry();
+    void failureState_data();
+    void failureState();
+    void pamFailLock_data();
+    void pamFailLock();
+    void kiosk_data();
+    void kiosk();
+    void picture_data();
+    void picture();
+    void labelsAndCapabilities_data();
+    void labelsAndCapabilities();
+    void invalidName_data();
+    void invalidName();
+    void unknownAccount();
+    void passwordFieldMovedToShadow();
+    void passwordFileLockedByAnotherProgram();
+
+private:
+    UsersHelper m_helper;
+    QByteArray m_pamOriginal;
+    int m_next = 0;
+    QString freshAccount();
+};
+
+void AccessTest::initTestCase()
+{
+    QVERIFY2(qEnvironmentVariable("ACCOUNTS_SANDBOX") == QLatin1String("1"), "runs only inside scripts/sandbox.sh");
+    m_pamOriginal = readAll(pamAuth);
+    QVERIFY(QDir().mkpath(QStringLiteral("/run/faillock")));
+}
+
+void AccessTest::init()
+{
+    writeFile(pamAuth, m_pamOriginal);
+    setModes(true, true, 63);
+    QFile::remove(defaultFace);
+}
+
+QString AccessTest::freshAccount()
+{
+    const QString name = QStringLiteral("acc%1").arg(++m_next);
+    addAccount(name);
+    return name;
+}
+
+void AccessTest::passwordState_data()
+{
+    QTest::addColumn<QStringList>("passwdOptions");
+    QTest::addColumn<bool>("setHash");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<bool>("emptyPassword");
+    QTest::addColumn<bool>("lockPassword");
+
+    QTest::newRow("empty") << QStringList{QStringLiteral("--delete"), QStringLiteral("--unlock")} << false << QByteArray("") << true << false;
+    QTest::newRow("bang") << QStringList{QStringLiteral("--delete"), QStringLiteral("--lock")} << false << QByteArray("!") << true << true;
+    QTest::newRow("bang and hash") << QStringList{QStringLiteral("--lock")} << true << QByteArray("!" + someHash) << false << true;
+    QTest::newRow("hash") << QStringList() << true << someHash << false << false;
+}
+
+void AccessTest::passwordState()
+{
+    QFETCH(QStringList, passwdOptions);
+    QFETCH(bool, setHash);
+    QFETCH(QByteArray, field);
+    QFETCH(bool, emptyPassword);
+    QFETCH(bool, lockPassword);
+
+    const QString name = freshAccount();
+    if (setHash) {
+        run(QStringLiteral("/usr/sbin/chpasswd"), {QStringLiteral("-e")}, name.toLatin1() + ':' + someHash + '\n');
+    }
+    if (!passwdOptions.isEmpty()) {
+        run(QStringLiteral("/usr/bin/passwd"), passwdOptions + QStringList{name});
+    }
+    const struct spwd *entry = getspnam(name.toLatin1().constData());
+    QVERIFY(entry);
+    QCOMPARE(QByteArray(entry->sp_pwdp), field);
+
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    const QVariantMap data = reply.data();
+    QCOMPARE(data.value(QStringLiteral("emptyPassword")).toBool(), emptyPassword);
+    QCOMPARE(data.value(QStringLiteral("lockPassword")).toBool(), lockPassword);
+    QCOMPARE(data.value(QStringLiteral("lockAccount")), QVariant(false));
+    for (const char *key : {"maxInterval", "minInterval", "warningInterval", "inactiveInterval", "expireDate"}) {
+        QCOMPARE(data.value(QLatin1String(key)).userType(), int(QMetaType::LongLong));
+    }
+    // Nothing of the hash leaves the helper.
+    for (const QVariant &value : data) {
+        QVERIFY(!value.toString().toLatin1().contains("Mq3saltsalt"));
+    }
+}
+
+void AccessTest::expiry_data()
+{
+    QTest::addColumn<QString>("expireDate");
+    QTest::addColumn<qlonglong>("days");
+    QTest::addColumn<bool>("lockAccount");
+
+    const QDate today = QDate::currentDate();
+    const QDate epoch(1970, 1, 1);
+    QTest::newRow("yesterday") << today.addDays(-1).toString(Qt::ISODate) << epoch.daysTo(today) - 1 << true;
+    QTest::newRow("today") << today.toString(Qt::ISODate) << epoch.daysTo(today) << false;
+    QTest::newRow("day 0") << QStringLiteral("1970-01-01") << qlonglong(0) << true;
+    QTest::newRow("never") << QString() << qlonglong(-1) << false;
+}
+
+void AccessTest::expiry()
+{
+    QFETCH(QString, expireDate);
+    QFETCH(qlonglong, days);
+    QFETCH(bool, lockAccount);
+
+    const QString name = freshAccount();
+    if (!expireDate.isEmpty()) {
+        run(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--expiredate"), expireDate, name});
+    }
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    QCOMPARE(reply.data().value(QStringLiteral("expireDate")).toLongLong(), days);
+    QCOMPARE(reply.data().value(QStringLiteral("lockAccount")).toBool(), lockAccount);
+}
+
+void AccessTest::failureState_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("defaults, no tally") << -1 << 0;
+    QTest::newRow("maximum set") << 7 << 0;
+    QTest::newRow("three failed logins") << 3 << 3;
+}
+
+void AccessTest::failureState()
+{
+    QFETCH(int, maximum);
+    QFETCH(int, records);
+
+    // A second account with a longer name that starts the same way must not
+    // be taken for this one.
+    const QString name = freshAccount();
+    addAccount(name + QStringLiteral("x"));
+    run(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--maximum"), QStringLiteral("11"), QStringLiteral("--user"), name + QStringLiteral("x")});
+    if (maximum >= 0) {
+        run(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--maximum"), QString::number(maximum), QStringLiteral("--user"), name});
+    }
+    if (records > 0) {
+        writeTallies(name, records);
+    }
+    writeTallies(name + QStringLiteral("x"), 5);
+
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    const QVariantMap data = reply.data();
+    QCOMPARE(data.value(QStringLiteral("maxFailLog")), QVariant(qMax(maximum, 0)));
+    QCOMPARE(data.value(QStringLiteral("personal")), QVariant(true));
+    QCOMPARE(data.value(QStringLiteral("failLog")), QVariant(records));
+    QVERIFY(!data.contains(QStringLiteral("maxFailLockLog")));
+}
+
+void AccessTest::pamFailLock_data()
+{
+    QTest::addColumn<QByteArray>("pamLines");
+    QTest::addColumn<QVariant>("maxFailLockLog");
+    QTest::addColumn<bool>("personal");
+
+    QTest::newRow("per_user only in a comment") << QByteArray("auth required pam_faillock.so preauth deny=5 # per_user\n") << QVariant(5) << false;
+    QTest::newRow("commented line, then the active one")
+        << QByteArray("#auth required pam_faillock.so per_user deny=9\nauth\trequired\tpam_faillock.so authfail deny=4\n") << QVariant(4) << false;
+    QTest::newRow("per_user") << QByteArray("auth [default=die] pam_faillock.so authfail per_user deny=3 unlock_time=600\n") << QVariant(3) << true;
+    QTest::newRow("without deny") << QByteArray("auth required pam_faillock.so preauth\n") << QVariant() << false;
+    // faillog still lists the account, so its limits count as per user.
+    QTest::newRow("no pam_faillock line") << QByteArray("auth required pam_unix.so nullok\n") << QVariant() << true;
+    QTest::newRow("only the first line counts") << QByteArray("auth required pam_faillock.so preauth deny=2\nauth required pam_faillock.so per_user deny=8\n")
+                                                << QVariant(2) << false;
+}
+
+void AccessTest::pamFailLock()
+{
+    QFETCH(QByteArray, pamLines);
+    QFETCH(QVariant, maxFailLockLog);
+    QFETCH(bool, personal);
+
+    writeFile(pamAuth, QByteArray("# a comment naming pam_faillock.so per_user deny=1\n\n") + pamLines + "auth required pam_permit.so\n");
+    const QString name = freshAccount();
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    QCOMPARE(reply.data().value(QStringLiteral("maxFailLockLog")), maxFailLockLog);
+    QCOMPARE(reply.data().value(QStringLiteral("personal")), QVariant(personal));
+}
+
+void AccessTest::kiosk_data()
+{
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("kioskMode");
+
+    QTest::newRow("no folder") << false << QByteArray() << false;
+    QTest::newRow("folder without file") << true << QByteArray() << true;
+    QTest::newRow("IsGroup false") << true << QByteArray("[General]\nIsGroup=false\n") << true;
+    QTest::newRow("IsGroup missing") << true << QByteArray("[General]\nProgram=/usr/bin/browser\n") << true;
+    QTest::newRow("IsGroup true") << true << QByteArray("[General]\nIsGroup=true\n") << false;
+}
+
+void AccessTest::kiosk()
+{
+    QFETCH(bool, directory);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, kioskMode);
+
+    const QString name = freshAccount();
+    const QString folder = QStringLiteral("/etc/nimba-kiosk/") + name;
+    if (directory) {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    if (!file.isEmpty()) {
+        writeFile(folder + QStringLiteral("/nimba-kiosk.conf"), file);
+    }
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    QCOMPARE(reply.data().value(QStringLiteral("kioskMode")), QVariant(kioskMode));
+}
+
+void AccessTest::picture_data()
+{
+    QTest::addColumn<QString>("iconPath");
+    QTest::addColumn<bool>("withDefaultFace");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray face("PNG bytes of the default face");
+    const QByteArray own("\x89PNG own picture\0with a zero", 27);
+    QTest::newRow("own picture") << QStringLiteral("/var/lib/AccountsService/icons/pic") << true << own;
+    QTest::newRow("no path, default face") << QString() << true << face;
+    QTest::newRow("missing file, default face") << QStringLiteral("/nonexistent/face.png") << true << face;
+    QTest::newRow("no path, no default face") << QString() << false << QByteArray();
+    QTest::newRow("a folder") << QStringLiteral("/var/lib/AccountsService/icons") << true << QByteArray();
+}
+
+void AccessTest::picture()
+{
+    QFETCH(QString, iconPath);
+    QFETCH(bool, withDefaultFace);
+    QFETCH(QByteArray, expected);
+
+    writeFile(QStringLiteral("/var/lib/AccountsService/icons/pic"), QByteArray("\x89PNG own picture\0with a zero", 27));
+    if (withDefaultFace) {
+        writeFile(defaultFace, "PNG bytes of the default face");
+    }
+    const QString name = freshAccount();
+    const KAuth::ActionReply reply = m_helper.access(args(name, iconPath));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    QCOMPARE(reply.data().contains(QStringLiteral("userIcon")), !expected.isEmpty());
+    if (!expected.isEmpty()) {
+        QCOMPARE(reply.data().value(QStringLiteral("userIcon")).userType(), int(QMetaType::QByteArray));
+        QCOMPARE(reply.data().value(QStringLiteral("userIcon")).toByteArray(), expected);
+    }
+}
+
+void AccessTest::labelsAndCapabilities_data()
+{
+    QTest::addColumn<bool>("specialEdition");
+    QTest::addColumn<bool>("macEnabled");
+    QTest::addColumn<int>("maxIntegrityLevel");
+    QTest::addColumn<bool>("entries");
+
+    QTest::newRow("all on, entries") << true << true << 63 << true;
+    QTest::newRow("all on, no entries") << true << true << 63 << false;
+    QTest::newRow("edition without access control") << false << true << 63 << true;
+    QTest::newRow("labels off") << true << false << 63 << true;
+    QTest::newRow("integrity levels off") << true << true << 0 << true;
+    QTest::newRow("all off") << false << false << 0 << true;
+}
+
+void AccessTest::labelsAndCapabilities()
+{
+    QFETCH(bool, specialEdition);
+    QFETCH(bool, macEnabled);
+    QFETCH(int, maxIntegrityLevel);
+    QFETCH(bool, entries);
+
+    const QString name = freshAccount();
+    const quint64 linuxMask = (quint64(1) << 40) | 0x5;
+    const quint64 vendorMask = (quint64(1) << 35) | 0x3;
+    if (entries) {
+        setModes(true, true, 63);
+        run(QStringLiteral("/usr/sbin/qorl-user"),
+            {QStringLiteral("-i"), QStringLiteral("7"), QStringLiteral("-l"), QStringLiteral("1:3"), QStringLiteral("-c"), QStringLiteral("0x1:0x3"), name});
+        CAPDB *db = opencapdb_r();
+        QVERIFY(db);
+        QByteArray nameBytes = name.toLatin1();
+        const struct capent entry = {nameBytes.data(), vendorMask, linuxMask};
+        QCOMPARE(putcapent_r(db, &entry), 0);
+        closecapdb_r(db);
+    }
+    setModes(specialEdition, macEnabled, maxIntegrityLevel);
+
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    const QVariantMap data = reply.data();
+
+    QCOMPARE(data.value(QStringLiteral("hideCapabilities")), specialEdition ? QVariant() : QVariant(true));
+    const bool capabilities = specialEdition && entries;
+    QCOMPARE(data.value(QStringLiteral("linuxCapabilities")), capabilities ? QVariant::fromValue<ulong>(linuxMask) : QVariant());
+    QCOMPARE(data.value(QStringLiteral("tovralCapabilities")), capabilities ? QVariant::fromValue<ulong>(vendorMask) : QVariant());
+
+    const bool labels = macEnabled && entries;
+    QCOMPARE(data.value(QStringLiteral("minLevel")), labels ? QVariant::fromValue<uchar>(1) : QVariant());
+    QCOMPARE(data.value(QStringLiteral("maxLevel")), labels ? QVariant::fromValue<uchar>(3) : QVariant());
+    QCOMPARE(data.value(QStringLiteral("minCategory")), labels ? QVariant::fromValue<ulong>(0x1) : QVariant());
+    QCOMPARE(data.value(QStringLiteral("maxCategory")), labels ? QVariant::fromValue<ulong>(0x3) : QVariant());
+    QCOMPARE(data.value(QStringLiteral("iLevel")), maxIntegrityLevel != 0 && entries ? QVariant::fromValue<uint>(7) : QVariant());
+}
+
+void AccessTest::invalidName_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("33 bytes") << QString(33, QLatin1Char('a'));
+    QTest::newRow("dot") << QStringLiteral(".");
+    QTest::newRow("dot dot") << QStringLiteral("..");
+    QTest::newRow("option") << QStringLiteral("-R/tmp");
+    QTest::newRow("colon") << QStringLiteral("root:x");
+    QTest::newRow("comma") << QStringLiteral("a,b");
+    QTest::newRow("slash") << QStringLiteral("../../shadow");
+    QTest::newRow("blank") << QStringLiteral("sb admin");
+    QTest::newRow("line break") << QStringLiteral("root\nsbadmin");
+    QTest::newRow("control") << QStringLiteral("a\x01");
+}
+
+void AccessTest::invalidName()
+{
+    QFETCH(QString, name);
+
+    const QByteArray passwdBefore = readAll(QStringLiteral("/etc/passwd"));
+    const KAuth::ActionReply reply = m_helper.access(args(name, QStringLiteral("/etc/shadow")));
+    QVERIFY(!reply.succeeded());
+    QCOMPARE(reply.type(), KAuth::ActionReply::HelperErrorType);
+    QCOMPARE(reply.errorDescription(), ArgumentCheck::invalidAccountNameText(name));
+    QVERIFY(reply.data().isEmpty());
+    QCOMPARE(readAll(QStringLiteral("/etc/passwd")), passwdBefore);
+    QVERIFY(!QFile::exists(QStringLiteral("/etc/passwd.old")));
+}
+
+void AccessTest::unknownAccount()
+{
+    const KAuth::ActionReply reply = m_helper.access(args(QStringLiteral("nosuchaccount")));
+    QVERIFY(!reply.succeeded());
+    QVERIFY2(reply.errorDescription().startsWith(QLatin1String("getpwnum() == 0\n")), qPrintable(reply.errorDescription()));
+}
+
+void AccessTest::passwordFieldMovedToShadow()
+{
+    const QString name = freshAccount();
+    const QString passwdPath = QStringLiteral("/etc/passwd");
+    QByteArray before = readAll(passwdPath);
+    // An administrator's comment and an NIS line must survive the rewrite.
+    const QByteArray ownLine = name.toLatin1() + ":x:";
+    const int at = before.indexOf("\n" + ownLine) + 1;
+    QVERIFY(at > 0);
+    before.replace(at, ownLine.size(), name.toLatin1() + ":*:");
+    before.append("# kept by the rewrite\n+@nisusers::::::\n");
+    writeFile(passwdPath, before);
+    QCOMPARE(chmod("/etc/passwd", 0644), 0);
+
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    QVERIFY(reply.data().contains(QStringLiteral("maxInterval")));
+
+    QByteArray expected = before;
+    expected.replace(at, ownLine.size(), ownLine);
+    QCOMPARE(readAll(passwdPath), expected);
+    QCOMPARE(readAll(QStringLiteral("/etc/passwd.old")), before);
+    struct stat st;
+    QCOMPARE(stat("/etc/passwd", &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0644));
+    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(st.st_gid, gid_t(0));
+    const QStringList leftovers = QDir(QStringLiteral("/etc")).entryList({QStringLiteral("passwd.tmp*")}, QDir::AllEntries | QDir::Hidden);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+    QFile::remove(QStringLiteral("/etc/passwd.old"));
+}
+
+void AccessTest::passwordFileLockedByAnotherProgram()
+{
+    const QString name = freshAccount();
+    const QString passwdPath = QStringLiteral("/etc/passwd");
+    QByteArray before = readAll(passwdPath);
+    const QByteArray ownLine = name.toLatin1() + ":x:";
+    const int at = before.indexOf("\n" + ownLine) + 1;
+    QVERIFY(at > 0);
+    before.replace(at, ownLine.size(), name.toLatin1() + ":*:");
+    writeFile(passwdPath, before);
+
+    int ready[2];
+    QCOMPARE(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const char result = lckpwdf() == 0 ? '1' : '0';
+        (void)!write(ready[1], &result, 1);
+        sleep(60);
+        _exit(0);
+    }
+    char result = 0;
+    QCOMPARE(read(ready[0], &result, 1), ssize_t(1));
+    QCOMPARE(result, '1');
+
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    QVERIFY(!reply.succeeded());
+    QVERIFY2(reply.errorDescription().contains(QLatin1String("locked")), qPrintable(reply.errorDescription()));
+    QCOMPARE(readAll(passwdPath), before);
+    QVERIFY(!QFile::exists(QStringLiteral("/etc/passwd.old")));
+}
+
+QTEST_GUILESS_MAIN(AccessTest)
+
+#include "accesstest.moc"

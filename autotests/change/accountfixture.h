@@ -1,0 +1,229 @@
+/*
+    Shared pieces of the change-side tests: running the real account tools and
+    readers, building the map the page sends for an account as it stands, and
+    snapshots of the account files.
+*/
+
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QVariantMap>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace AccountFixture
+{
+struct Run {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+inline Run run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
+{
+    QProcess process;
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForStarted(10000)) {
+        result.errors = process.errorString();
+        return result;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromUtf8(process.readAllStandardOutput());
+    result.errors = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+// The fields of `getent DATABASE KEY`, split at ':'; empty when there is none.
+inline QStringList entry(const QString &database, const QString &key)
+{
+    const Run result = run(QStringLiteral("/usr/bin/getent"), {database, key});
+    if (result.exitCode != 0) {
+        return {};
+    }
+    return result.output.trimmed().split(QLatin1Char(':'));
+}
+
+inline QString passwdField(const QString &name, int index)
+{
+    return entry(QStringLiteral("passwd"), name).value(index);
+}
+
+inline QString shadowField(const QString &name, int index)
+{
+    return entry(QStringLiteral("shadow"), name).value(index);
+}
+
+inline qlonglong today()
+{
+    return QDateTime::currentSecsSinceEpoch() / 86400;
+}
+
+inline bool createAccount(const QString &name, const QStringList &extra = {})
+{
+    QStringList arguments{QStringLiteral("--user-group"), QStringLiteral("--shell"), QStringLiteral("/bin/sh")};
+    if (!extra.contains(QLatin1String("--no-create-home"))) {
+        arguments << QStringLiteral("--create-home");
+    }
+    arguments << extra << name;
+    const Run result = run(QStringLiteral("/usr/sbin/useradd"), arguments);
+    if (result.exitCode != 0) {
+        qWarning() << "useradd" << arguments << result.errors;
+    }
+    return result.exitCode == 0;
+}
+
+inline void dropAccount(const QString &name)
+{
+    if (!entry(QStringLiteral("passwd"), name).isEmpty()) {
+        run(QStringLiteral("/usr/sbin/userdel"), {QStringLiteral("--remove"), QStringLiteral("--force"), name});
+    }
+    run(QStringLiteral("/usr/sbin/groupdel"), {name});
+}
+
+inline bool setShadowPassword(const QString &name, const QString &hash)
+{
+    return run(QStringLiteral("/usr/sbin/chpasswd"), {QStringLiteral("-e")}, QStringLiteral("%1:%2\n").arg(name, hash).toUtf8()).exitCode == 0;
+}
+
+inline QStringList supplementaryGroups(const QString &name)
+{
+    const QString primary = run(QStringLiteral("/usr/bin/id"), {QStringLiteral("-gn"), name}).output.trimmed();
+    QStringList groups = run(QStringLiteral("/usr/bin/id"), {QStringLiteral("-Gn"), name}).output.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    groups.removeAll(primary);
+    return groups;
+}
+
+inline qlonglong dayField(const QString &name, int index)
+{
+    const QString text = shadowField(name, index);
+    return text.isEmpty() ? -1 : text.toLongLong();
+}
+
+// What the page sends on a save of the account as it stands.
+inline QVariantMap unchangedArguments(const QString &name)
+{
+    const QStringList pw = entry(QStringLiteral("passwd"), name);
+    const QString hash = shadowField(name, 1);
+    const qlonglong expire = dayField(name, 7);
+    QVariantMap args;
+    args.insert(QStringLiteral("user"), name);
+    args.insert(QStringLiteral("uid"), pw.value(2).toUInt());
+    args.insert(QStringLiteral("gid"), pw.value(3).toUInt());
+    args.insert(QStringLiteral("gecos"), pw.value(4));
+    args.insert(QStringLiteral("home"), pw.value(5));
+    args.insert(QStringLiteral("shell"), pw.value(6));
+    args.insert(QStringLiteral("groups"), supplementaryGroups(name));
+    args.insert(QStringLiteral("moveHome"), false);
+    args.insert(QStringLiteral("maxFailLog"), 0);
+    args.insert(QStringLiteral("resetFailLogCount"), false);
+    args.insert(QStringLiteral("emptyPassword"), hash.isEmpty() || hash == QLatin1String("!"));
+    args.insert(QStringLiteral("lockPassword"), hash.startsWith(QLatin1Char('!')));
+    args.insert(QStringLiteral("lockAccount"), expire != -1 && expire < today());
+    args.insert(QStringLiteral("maxInterval"), dayField(name, 4));
+    args.insert(QStringLiteral("minInterval"), dayField(name, 3));
+    args.insert(QStringLiteral("warningInterval"), dayField(name, 5));
+    args.insert(QStringLiteral("inactiveInterval"), dayField(name, 6));
+    args.insert(QStringLiteral("expireDate"), expire);
+    args.insert(QStringLiteral("linuxCapabilities"), qulonglong(0));
+    args.insert(QStringLiteral("tovralCapabilities"), 0u);
+    args.insert(QStringLiteral("iLevel"), 0u);
+    args.insert(QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0));
+    args.insert(QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(0));
+    args.insert(QStringLiteral("minCategory"), qulonglong(0));
+    args.insert(QStringLiteral("maxCategory"), qulonglong(0));
+    args.insert(QStringLiteral("lcmessages"), QStringLiteral("C"));
+    args.insert(QStringLiteral("languages"), QStringList{QStringLiteral("en_US")});
+    return args;
+}
+
+// The bytes of the account files, to prove that a refused action changed nothing.
+inline QMap<QString, QByteArray> accountFiles()
+{
+    QMap<QString, QByteArray> files;
+    for (const char *path : {"/etc/passwd", "/etc/shadow", "/etc/group", "/etc/gshadow", "/etc/subuid", "/etc/subgid"}) {
+        QFile file{QLatin1String(path)};
+        files.insert(QLatin1String(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}
+
+// pwck's complaints about the copied system accounts (homes under /var that
+// the sandbox does not have) are there from the start; anything beyond them
+// is a fault.
+inline QString pwckReport()
+{
+    const Run result = run(QStringLiteral("/usr/sbin/pwck"), {QStringLiteral("-r")});
+    return result.output + result.errors;
+}
+
+inline void writeStandinModes(bool specialEdition, bool macEnabled, uint maxIntegrityLevel)
+{
+    QFile file(QStringLiteral("/etc/qor-standin.conf"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("[Modes]\nSpecialEdition=%1\nMacEnabled=%2\nTovralEnabled=1\nStrictMode=0\nMaxIntegrityLevel=%3\n")
+                   .arg(int(specialEdition))
+                   .arg(int(macEnabled))
+                   .arg(maxIntegrityLevel)
+                   .toUtf8());
+}
+
+// Refuses to run anywhere but inside the sandbox: these tests change accounts.
+inline bool insideSandbox()
+{
+    return qgetenv("ACCOUNTS_SANDBOX") == "1" && ::getuid() == 0;
+}
+}
+
+namespace AccountFixture
+{
+// Writes count failure records into the account's fail-lock tally, in the
+// layout pam_faillock uses: 52 bytes of source, 16 bits reserved, 16 bits of
+// status, 64 bits of time.
+inline bool writeTally(const QString &name, int count)
+{
+    if (run(QStringLiteral("/usr/bin/install"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("0755"), QStringLiteral("/run/faillock")}).exitCode
+        != 0) {
+        return false;
+    }
+    QFile file(QStringLiteral("/run/faillock/") + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        QByteArray record(64, '\0');
+        record.replace(0, 4, "tty1");
+        const quint16 status = 0x1 | 0x4; // valid, from a terminal
+        memcpy(record.data() + 54, &status, sizeof status);
+        const quint64 time = quint64(QDateTime::currentSecsSinceEpoch() - 60 * (i + 1));
+        memcpy(record.data() + 56, &time, sizeof time);
+        file.write(record);
+    }
+    return true;
+}
+
+// The failure lines `faillock --user NAME` lists.
+inline int tallyRecords(const QString &name)
+{
+    const Run result = run(QStringLiteral("/usr/sbin/faillock"), {QStringLiteral("--user"), name});
+    int records = 0;
+    const QStringList lines = result.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        if (line.size() > 4 && line.at(4) == QLatin1Char('-') && line.at(0).isDigit()) {
+            ++records;
+        }
+    }
+    return records;
+}
+}

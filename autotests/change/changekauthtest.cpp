@@ -1,0 +1,116 @@
+/*
+    change, add and remove through the real KAuth stack (system bus, polkitd,
+    the installed helper started by D-Bus activation), called by the
+    sandbox's authorised administrator and by its plain user.
+*/
+
+#include "accountfixture.h"
+#include "kauthcall.h"
+
+using namespace AccountFixture;
+
+class ChangeKAuthTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_admin;
+    QString m_plain;
+    const QString m_target = QStringLiteral("kauthtarget");
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(insideSandbox(), "runs only as root inside scripts/sandbox.sh");
+        m_admin = qEnvironmentVariable("SANDBOX_ADMIN_USER");
+        m_plain = qEnvironmentVariable("SANDBOX_PLAIN_USER");
+        QVERIFY(!m_admin.isEmpty() && !m_plain.isEmpty());
+        QVERIFY(createAccount(m_target, {QStringLiteral("--comment"), QStringLiteral(",,,")}));
+    }
+
+    void cleanupTestCase()
+    {
+        dropAccount(m_target);
+        dropAccount(QStringLiteral("kauthnew"));
+    }
+
+    void changeByAdministrator()
+    {
+        QVariantMap args = unchangedArguments(m_target);
+        args.remove(QStringLiteral("lcmessages"));
+        args.remove(QStringLiteral("languages"));
+        args.insert(QStringLiteral("gecos"), QStringLiteral("Via Bus"));
+        args.insert(QStringLiteral("groups"), QStringList{QStringLiteral("users"), QStringLiteral("nosuchgroup")});
+        args.insert(QStringLiteral("lockAccount"), true);
+        const KauthCall::Result result = KauthCall::execute(QStringLiteral("change"), args, m_admin);
+        QVERIFY2(result.ran, qPrintable(result.failure));
+        QVERIFY2(result.error == 0, qPrintable(result.errorText));
+        QCOMPARE(result.data.value(QStringLiteral("warnings")).toStringList(), QStringList{QStringLiteral("Group \"nosuchgroup\" does not exist!")});
+        QCOMPARE(passwdField(m_target, 4), QStringLiteral("Via Bus,,,"));
+        QCOMPARE(supplementaryGroups(m_target), QStringList{QStringLiteral("users")});
+        QCOMPARE(dayField(m_target, 7), qlonglong(0));
+    }
+
+    void addByAdministrator()
+    {
+        const QVariantMap args{{QStringLiteral("user"), QStringLiteral("kauthnew")},
+                               {QStringLiteral("home"), QStringLiteral("/home/kauthnew")},
+                               {QStringLiteral("shell"), QStringLiteral("/bin/sh")},
+                               {QStringLiteral("skelDir"), QStringLiteral("/etc/skel")},
+                               {QStringLiteral("gecos"), QStringLiteral("From The Bus")},
+                               {QStringLiteral("groups"), QStringList{QStringLiteral("missing-one")}},
+                               {QStringLiteral("maxFailLog"), 3},
+                               {QStringLiteral("emptyPassword"), false},
+                               {QStringLiteral("lockPassword"), true},
+                               {QStringLiteral("lockAccount"), false},
+                               {QStringLiteral("maxInterval"), qlonglong(60)},
+                               {QStringLiteral("minInterval"), qlonglong(-1)},
+                               {QStringLiteral("warningInterval"), qlonglong(-1)},
+                               {QStringLiteral("inactiveInterval"), qlonglong(-1)},
+                               {QStringLiteral("expireDate"), qlonglong(-1)},
+                               {QStringLiteral("linuxCapabilities"), qulonglong(0)},
+                               {QStringLiteral("tovralCapabilities"), 0u},
+                               {QStringLiteral("iLevel"), 0u},
+                               {QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0)},
+                               {QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(1)},
+                               {QStringLiteral("minCategory"), qulonglong(0)},
+                               {QStringLiteral("maxCategory"), qulonglong(3)}};
+        const KauthCall::Result result = KauthCall::execute(QStringLiteral("add"), args, m_admin);
+        QVERIFY2(result.ran, qPrintable(result.failure));
+        QVERIFY2(result.error == 0, qPrintable(result.errorText));
+        QCOMPARE(result.data.value(QStringLiteral("user")).toString(), QStringLiteral("kauthnew"));
+        QCOMPARE(result.data.value(QStringLiteral("warnings")).toStringList(), QStringList{QStringLiteral("Group \"missing-one\" does not exist!")});
+        QCOMPARE(passwdField(QStringLiteral("kauthnew"), 4), QStringLiteral("From The Bus,,,"));
+        QCOMPARE(shadowField(QStringLiteral("kauthnew"), 4), QStringLiteral("60"));
+        QVERIFY(QFileInfo::exists(QStringLiteral("/home/kauthnew")));
+    }
+
+    void changeByPlainUserIsRefused()
+    {
+        const QMap<QString, QByteArray> before = accountFiles();
+        QVariantMap args = unchangedArguments(m_target);
+        args.insert(QStringLiteral("shell"), QStringLiteral("/bin/bash"));
+        const KauthCall::Result result = KauthCall::execute(QStringLiteral("change"), args, m_plain);
+        QVERIFY2(result.ran, qPrintable(result.failure));
+        QCOMPARE(result.error, 4);
+        QCOMPARE(accountFiles(), before);
+    }
+
+    // The caller's identity comes from the bus, not from the arguments.
+    void removingOwnAccountIsRefused()
+    {
+        const QMap<QString, QByteArray> before = accountFiles();
+        const KauthCall::Result result =
+            KauthCall::execute(QStringLiteral("remove"),
+                               {{QStringLiteral("user"), m_admin}, {QStringLiteral("removeHome"), false}, {QStringLiteral("force"), false}},
+                               m_admin);
+        QVERIFY2(result.ran, qPrintable(result.failure));
+        QVERIFY(result.error != 0);
+        QVERIFY2(result.errorText.contains(QStringLiteral("You cannot remove your own account \"%1\".").arg(m_admin)), qPrintable(result.errorText));
+        QCOMPARE(accountFiles(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(ChangeKAuthTest)
+
+#include "changekauthtest.moc"

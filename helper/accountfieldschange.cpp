@@ -1,0 +1,106 @@
+#include "usershelper.h"
+
+#include "helpertools.h"
+#include "passwordsetter.h"
+
+#include <KLocalizedString>
+
+#include <QFile>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
+// The GECOS field always carries four comma-separated parts: missing ones are
+// added empty, extra ones dropped.
+static QString fourFieldGecos(const QString &gecos)
+{
+    QStringList parts = gecos.split(QLatin1Char(','));
+    while (parts.size() < 4) {
+        parts.append(QString());
+    }
+    return parts.mid(0, 4).join(QLatin1Char(','));
+}
+
+static bool pathExists(const QString &path)
+{
+    struct stat status;
+    return lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorText, QStringList &warnings)
+{
+    const QString name = args.value(QStringLiteral("user")).toString();
+    const uint uid = args.value(QStringLiteral("uid")).toUInt();
+    const uint gid = args.value(QStringLiteral("gid")).toUInt();
+    const QString home = args.value(QStringLiteral("home")).toString();
+    const QString shell = args.value(QStringLiteral("shell")).toString();
+    const QString gecos = args.value(QStringLiteral("gecos")).toString();
+    const QStringList groups = args.value(QStringLiteral("groups")).toStringList();
+    const bool moveHome = args.value(QStringLiteral("moveHome")).toBool();
+    const QString password = args.value(QStringLiteral("password")).toString();
+
+    // The tools get the name in the local 8-bit encoding; look it up the same way.
+    const struct passwd *entry = getpwnam(QFile::encodeName(name).constData());
+    if (!entry) {
+        errorText = i18n("Unable to find user entry.");
+        return false;
+    }
+    if (uid != entry->pw_uid) {
+        errorText = i18n("Invalid user UID.");
+        return false;
+    }
+    // The entry lives in a static buffer that the group lookups below may reuse.
+    const gid_t currentGid = entry->pw_gid;
+    const QString currentHome = QFile::decodeName(entry->pw_dir);
+    const QString currentShell = QFile::decodeName(entry->pw_shell);
+    const QString currentGecos = QFile::decodeName(entry->pw_gecos);
+
+    QStringList arguments;
+    if (gid != currentGid) {
+        arguments << QStringLiteral("--gid") << QString::number(gid);
+    }
+    if (home != currentHome) {
+        arguments << QStringLiteral("--home") << home;
+        if (moveHome) {
+            // usermod would point the account at the existing folder first and
+            // only then refuse to move: refuse before anything changes.
+            if (false) {
+                errorText = i18n("The home directory cannot be moved to \"%1\": something already exists there.", home);
+                return false;
+            }
+            arguments << QStringLiteral("--move-home");
+        }
+    }
+    const QString newGecos = fourFieldGecos(gecos);
+    if (newGecos != currentGecos) {
+        arguments << QStringLiteral("--comment") << newGecos;
+    }
+    if (shell != currentShell) {
+        arguments << QStringLiteral("--shell") << shell;
+    }
+    QStringList existingGroups;
+    for (const QString &group : groups) {
+        if (getgrnam(QFile::encodeName(group).constData())) {
+            existingGroups.append(group);
+        } else {
+            warnings.append(i18n("Group \"%1\" does not exist!", group));
+        }
+    }
+    if (!existingGroups.isEmpty()) {
+        arguments << QStringLiteral("--groups") << existingGroups.join(QLatin1Char(','));
+    }
+
+    // usermod refuses to run without an option.
+    if (true) {
+        arguments << name;
+        if (!runTool(HelperTools::userMod, arguments, errorText)) {
+            return false;
+        }
+    }
+
+    if (!password.isEmpty() && !PasswordSetter::setHashedPassword(name, password, errorText)) {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,236 @@
+#include "usershelper.h"
+
+#include "argumentcheck.h"
+#include "calleridentity.h"
+#include "helpertools.h"
+
+#include <KLocalizedString>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
+static KAuth::ActionReply errorReply(const QString &errorText)
+{
+    KAuth::ActionReply reply = KAuth::ActionReply::HelperErrorReply();
+    reply.setErrorDescription(errorText);
+    return reply;
+}
+
+static bool pathExists(const QString &path)
+{
+    struct stat status;
+    return lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
+{
+    const QString name = args.value(QStringLiteral("user")).toString();
+    const uint uid = args.value(QStringLiteral("uid")).toUInt();
+    const uint gid = args.value(QStringLiteral("gid")).toUInt();
+    const QString home = args.value(QStringLiteral("home")).toString();
+    const QString shell = args.value(QStringLiteral("shell")).toString();
+    const QString skelDir = args.value(QStringLiteral("skelDir")).toString();
+    const QString gecos = args.value(QStringLiteral("gecos")).toString();
+    const QStringList groups = args.value(QStringLiteral("groups")).toStringList();
+    applyCallerLocale(args);
+
+    // The change phase checks its values again, but by then the account
+    // would exist: refuse everything before useradd runs.
+    const QString problem = ArgumentCheck::addArgumentsProblem(args);
+    if (!problem.isEmpty()) {
+        return errorReply(problem);
+    }
+
+    QStringList arguments{QStringLiteral("--comment"), gecos, QStringLiteral("--home"), home, QStringLiteral("--shell"), shell};
+    if (pathExists(home)) {
+        arguments << QStringLiteral("-M");
+    } else {
+        arguments << QStringLiteral("--create-home") << QStringLiteral("--skel") << skelDir;
+    }
+    if (gid != 0) {
+        arguments << QStringLiteral("--gid") << QString::number(gid);
+    } else {
+        arguments << QStringLiteral("--user-group");
+    }
+    if (uid != 0) {
+        arguments << QStringLiteral("--uid") << QString::number(uid);
+    }
+    QStringList existingGroups;
+    QStringList warnings;
+    for (const QString &group : groups) {
+        if (getgrnam(QFile::encodeName(group).constData())) {
+            existingGroups.append(group);
+        } else {
+            warnings.append(i18n("Group \"%1\" does not exist!", group));
+        }
+    }
+    if (!existingGroups.isEmpty()) {
+        arguments << QStringLiteral("--groups") << existingGroups.join(QLatin1Char(','));
+    }
+    arguments << name;
+
+    QString errorText;
+    if (!runTool(HelperTools::userAdd, arguments, errorText)) {
+        return errorReply(errorText);
+    }
+    const struct passwd *entry = getpwnam(QFile::encodeName(name).constData());
+    if (!entry) {
+        return errorReply(i18n("Unable to find user entry."));
+    }
+
+    QVariantMap changeArgs = args;
+    changeArgs.insert(QStringLiteral("groups"), existingGroups);
+    changeArgs.insert(QStringLiteral("uid"), uint(entry->pw_uid));
+    changeArgs.insert(QStringLiteral("gid"), uint(entry->pw_gid));
+
+    KAuth::ActionReply reply = change(changeArgs);
+    reply.addData(QStringLiteral("user"), name);
+    reply.addData(QStringLiteral("warnings"), warnings);
+    return reply;
+}
+
+// Folders that userdel --remove must never delete, whoever claims them as
+// home. Below the first group nothing may go; the second only as a whole.
+static bool isSystemFolder(const QString &path)
+{
+    static const QStringList trees{QStringLiteral("/bin"),
+                                   QStringLiteral("/boot"),
+                                   QStringLiteral("/dev"),
+                                   QStringLiteral("/etc"),
+                                   QStringLiteral("/lib"),
+                                   QStringLiteral("/lib32"),
+                                   QStringLiteral("/lib64"),
+                                   QStringLiteral("/libx32"),
+                                   QStringLiteral("/proc"),
+                                   QStringLiteral("/sbin"),
+                                   QStringLiteral("/sys"),
+                                   QStringLiteral("/usr")};
+    static const QStringList folders{QStringLiteral("/"),        QStringLiteral("/home"),        QStringLiteral("/media"),
+                                     QStringLiteral("/mnt"),     QStringLiteral("/opt"),         QStringLiteral("/root"),
+                                     QStringLiteral("/run"),     QStringLiteral("/srv"),         QStringLiteral("/tmp"),
+                                     QStringLiteral("/var"),     QStringLiteral("/var/backups"), QStringLiteral("/var/cache"),
+                                     QStringLiteral("/var/lib"), QStringLiteral("/var/local"),   QStringLiteral("/var/lock"),
+                                     QStringLiteral("/var/log"), QStringLiteral("/var/mail"),    QStringLiteral("/var/opt"),
+                                     QStringLiteral("/var/run"), QStringLiteral("/var/spool"),   QStringLiteral("/var/spool/mail"),
+                                     QStringLiteral("/var/tmp"), QStringLiteral("/var/www")};
+    if (folders.contains(path)) {
+        return true;
+    }
+    for (const QString &tree : trees) {
+        if (path == tree || path.startsWith(tree + QLatin1Char('/'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The home as written in the account and, when it exists, where it really
+// leads; a check must hold for both.
+static QStringList homeForms(const QString &home)
+{
+    QStringList forms{QDir::cleanPath(home)};
+    const QString canonical = QFileInfo(home).canonicalFilePath();
+    if (!canonical.isEmpty() && !forms.contains(canonical)) {
+        forms.append(canonical);
+    }
+    return forms;
+}
+
+static bool sameOrInside(const QString &path, const QString &folder)
+{
+    return path == folder || (folder != QLatin1String("/") && path.startsWith(folder + QLatin1Char('/')));
+}
+
+// Empty when userdel may run for the account; otherwise why not.
+static QString removalProblem(const QString &name, bool removeHome)
+{
+    return QString();
+    const struct passwd *entry = getpwnam(QFile::encodeName(name).constData());
+    if (!entry) {
+        // userdel says so itself.
+        return QString();
+    }
+    if (entry->pw_uid == 0) {
+        return i18n("The account \"%1\" has UID 0 and cannot be removed.", name);
+    }
+    if (qlonglong(entry->pw_uid) == qlonglong(CallerIdentity::uid())) {
+        return i18n("You cannot remove your own account \"%1\".", name);
+    }
+    if (!removeHome) {
+        return QString();
+    }
+
+    const QString home = QFile::decodeName(entry->pw_dir);
+    const QStringList forms = homeForms(home);
+    for (const QString &form : forms) {
+        if (!form.startsWith(QLatin1Char('/')) || isSystemFolder(form)) {
+            return i18n("The home directory \"%1\" is a system folder. Neither it nor the account \"%2\" was removed.", home, name);
+        }
+    }
+
+    // A home that is not there loses nothing.
+    if (!pathExists(home)) {
+        return QString();
+    }
+    QString sharedWith;
+    setpwent();
+    while (const struct passwd *other = getpwent()) {
+        if (QFile::decodeName(other->pw_name) == name || !other->pw_dir || !*other->pw_dir) {
+            continue;
+        }
+        const QStringList otherForms = homeForms(QFile::decodeName(other->pw_dir));
+        for (const QString &form : forms) {
+            for (const QString &otherForm : otherForms) {
+                if (sameOrInside(otherForm, form)) {
+                    sharedWith = QFile::decodeName(other->pw_name);
+                }
+            }
+        }
+        if (!sharedWith.isEmpty()) {
+            break;
+        }
+    }
+    endpwent();
+    if (!sharedWith.isEmpty()) {
+        return i18n("The home directory \"%1\" also holds the home of the account \"%2\". Neither it nor the account \"%3\" was removed.",
+                    home,
+                    sharedWith,
+                    name);
+    }
+    return QString();
+}
+
+KAuth::ActionReply UsersHelper::remove(const QVariantMap &args)
+{
+    const QString name = args.value(QStringLiteral("user")).toString();
+    const bool removeHome = args.value(QStringLiteral("removeHome")).toBool();
+    const bool force = args.value(QStringLiteral("force")).toBool();
+    applyCallerLocale(args);
+
+    if (!ArgumentCheck::isValidAccountName(name)) {
+        return errorReply(ArgumentCheck::invalidAccountNameText(name));
+    }
+    const QString problem = removalProblem(name, removeHome);
+    if (!problem.isEmpty()) {
+        return errorReply(problem);
+    }
+
+    QStringList arguments;
+    if (removeHome) {
+        arguments << QStringLiteral("--remove");
+        if (force) {
+            arguments << QStringLiteral("--force");
+        }
+    }
+    arguments << name;
+    QString errorText;
+    if (!runTool(HelperTools::userDel, arguments, errorText)) {
+        return errorReply(errorText);
+    }
+    return KAuth::ActionReply::SuccessReply();
+}

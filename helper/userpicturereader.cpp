@@ -1,0 +1,166 @@
+#include "userpicturereader.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+// The credentials are switched with the raw system calls: the kernel keeps
+// them per thread, whereas the C library's setgroups() would change the
+// groups of every thread of the process (the bus thread included). Only this
+// thread opens a file while they are switched.
+long setThreadFsUid(uid_t uid)
+{
+    return syscall(SYS_setfsuid, uid);
+}
+
+long setThreadFsGid(gid_t gid)
+{
+    return syscall(SYS_setfsgid, gid);
+}
+
+long setThreadGroups(const std::vector<gid_t> &groups)
+{
+    return syscall(SYS_setgroups, groups.size(), groups.data());
+}
+
+struct CallerIdentity {
+    bool known = false;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+};
+
+CallerIdentity lookUpCaller(uid_t uid)
+{
+    CallerIdentity identity;
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+        return identity;
+    }
+    identity.gid = found->pw_gid;
+    int count = 32;
+    identity.groups.resize(count);
+    if (getgrouplist(found->pw_name, found->pw_gid, identity.groups.data(), &count) < 0) {
+        identity.groups.resize(count);
+        if (getgrouplist(found->pw_name, found->pw_gid, identity.groups.data(), &count) < 0) {
+            return identity;
+        }
+    }
+    identity.groups.resize(count);
+    identity.known = true;
+    return identity;
+}
+}
+
+UserPictureReader::UserPictureReader(uid_t caller)
+    : m_caller(caller)
+{
+}
+
+int UserPictureReader::openAsCaller(const QByteArray &path) const
+{
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (m_caller == geteuid()) {
+        return open(path.constData(), flags);
+    }
+    if (geteuid() != 0) {
+        errno = EPERM;
+        return -1;
+    }
+
+    const CallerIdentity identity = lookUpCaller(m_caller);
+    if (!identity.known) {
+        errno = EPERM;
+        return -1;
+    }
+
+    const long savedCount = syscall(SYS_getgroups, 0, nullptr);
+    std::vector<gid_t> savedGroups(savedCount > 0 ? size_t(savedCount) : 0);
+    if (savedCount < 0 || syscall(SYS_getgroups, savedGroups.size(), savedGroups.data()) != savedCount) {
+        errno = EPERM;
+        return -1;
+    }
+    const uid_t savedFsUid = uid_t(setThreadFsUid(uid_t(-1)));
+    const gid_t savedFsGid = gid_t(setThreadFsGid(gid_t(-1)));
+
+    // Groups and group first: once the user id is dropped the right to change
+    // them is gone until it comes back.
+    int fd = -1;
+    int openError = EPERM;
+    if (setThreadGroups(identity.groups) == 0) {
+        setThreadFsGid(identity.gid);
+        setThreadFsUid(m_caller);
+        if (uid_t(setThreadFsUid(uid_t(-1))) == m_caller && gid_t(setThreadFsGid(gid_t(-1))) == identity.gid) {
+            fd = open(path.constData(), flags);
+            openError = errno;
+        }
+    }
+
+    setThreadFsUid(savedFsUid);
+    setThreadFsGid(savedFsGid);
+    const bool restored = setThreadGroups(savedGroups) == 0 && uid_t(setThreadFsUid(uid_t(-1))) == savedFsUid && gid_t(setThreadFsGid(gid_t(-1))) == savedFsGid;
+    if (!restored) {
+        // A root helper left with someone else's identity would act on the
+        // wrong files from here on; ending it is the only safe way out.
+        abort();
+    }
+    errno = openError;
+    return fd;
+}
+
+UserPictureReader::Outcome UserPictureReader::read(const QString &path, QByteArray &bytes) const
+{
+    bytes.clear();
+    if (path.isEmpty()) {
+        return Outcome::Missing;
+    }
+    const int fd = openAsCaller(QFile::encodeName(path));
+    if (fd < 0) {
+        // Only what the caller could learn with stat() themselves.
+        return (errno == ENOENT || errno == ENOTDIR) ? Outcome::Missing : Outcome::Refused;
+    }
+
+    struct stat fileStat;
+    if (fstat(fd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode) || fileStat.st_size > maximumSize) {
+        close(fd);
+        return Outcome::Refused;
+    }
+
+    QByteArray content;
+    content.resize(int(maximumSize) + 1);
+    qint64 total = 0;
+    while (total < content.size()) {
+        const ssize_t count = ::read(fd, content.data() + total, size_t(content.size() - total));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            close(fd);
+            return Outcome::Refused;
+        }
+        if (count == 0) {
+            break;
+        }
+        total += count;
+    }
+    close(fd);
+    // A file that grew past the limit while it was read is refused as well.
+    if (total > maximumSize) {
+        return Outcome::Refused;
+    }
+    content.truncate(int(total));
+    bytes = content;
+    return Outcome::Read;
+}

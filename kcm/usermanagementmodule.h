@@ -1,0 +1,113 @@
+/*
+    The user-account page: the account list with its filter on the left, the
+    shown account's fields and security parameters on the right. Data comes
+    from the account library and, for root-only values, from the privileged
+    helper; nothing is written before the shell's Apply.
+*/
+
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include <KAuth/Action>
+
+#include "newuserdefaults.h"
+#include "kcmframework/securitykcmodule.h"
+
+class KJob;
+class QModelIndex;
+class UserInfo;
+class UserListModel;
+
+namespace Ui
+{
+class UserManagementModule;
+}
+
+// The administrators group.
+extern const QString adminGroupName;
+
+class UserManagementModule : public KCMSS::SecurityKCModule
+{
+    Q_OBJECT
+
+public:
+    UserManagementModule(QWidget *parent, const QVariantList &args);
+    ~UserManagementModule() override;
+
+    // The shell and sibling modules invoke these three by name.
+public Q_SLOTS:
+    void access() override;
+    void change() override;
+    // Selects the account after the next successful read.
+    void selectUser(const QString &userName);
+
+    // Bound to the form's buttons by name: the names must match the form.
+private Q_SLOTS:
+    void on_gecosButton_clicked();
+    void on_groupsButton_clicked();
+    void on_passwordButton_clicked();
+    void on_addUserButton_clicked();
+    void on_removeUserButton_clicked();
+    void on_confidentialityButton_clicked();
+    void on_categoriesButton_clicked();
+    void on_micButton_clicked();
+    void on_kioskButton_clicked();
+    void on_capabilitiesButton_clicked();
+    void on_resetLogButton_clicked();
+    void on_lockSettingsButton_clicked();
+    void on_printUserCardButton_clicked();
+    void on_userIconButton_clicked();
+    void on_expirationButton_clicked();
+    void on_adminCheckBox_clicked(bool checked);
+    void onCurrentRowChanged(const QModelIndex &index);
+    void readUserParameters(KAuth::Action action);
+    void onReadUserParametersJobFinished(KJob *job);
+    void onWriteUserParametersJobFinished(KJob *job);
+
+private:
+    // Connected without being slots, so that the slot table stays the one
+    // the shell and the form rely on.
+    void onUserFilterChanged(int index);
+    void onHomePathEdited();
+    void onNewUserNameEdited(const QString &text);
+    void onMaxLoginsButtonClicked();
+
+    UserInfo *currentUser() const;
+    void setNewUserMode(bool on);
+    void dropUnusedRows();
+
+    Ui::UserManagementModule *ui;
+    UserListModel *userListModel;
+    NewUserDefaults newUserDefaults;
+    bool personal = false;
+    bool newUserMode = false;
+    QIcon systemGroupIcon;
+    QIcon groupIcon;
+    int maxFailLog = 0;
+    int failLimit = 0;
+    int failLog = 0;
+    int maxFailLockLog = -1;
+    bool resetFailLogCount = false;
+    QString pendingUserName;
+    QPixmap userIcon;
+
+    // The shown account's parameters between a read and the next save.
+    bool emptyPassword = false;
+    bool lockPassword = false;
+    bool lockAccount = false;
+    quint32 iLevel = 0;
+    quint64 linuxCapabilities = 0;
+    quint32 tovralCapabilities = 0;
+    quint8 minLevel = 0;
+    quint8 maxLevel = 0;
+    quint64 minCategory = 0;
+    quint64 maxCategory = 0;
+    qint64 maxInterval = -1;
+    qint64 minInterval = -1;
+    qint64 warningInterval = -1;
+    qint64 inactiveInterval = -1;
+    qint64 expireDate = -1;
+};

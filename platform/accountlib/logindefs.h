@@ -1,0 +1,18 @@
+/*
+    The UID and GID ranges of ordinary accounts and groups from login.defs.
+*/
+
+#pragma once
+
+#include <QString>
+
+struct IdRanges {
+    uint uidMin = 1000;
+    uint uidMax = 60000;
+    uint gidMin = 1000;
+    uint gidMax = 60000;
+
+    // Read once per process unless reload is true.
+    static const IdRanges &system(bool reload = false);
+    static IdRanges read(const QString &path);
+};
