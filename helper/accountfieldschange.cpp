@@ -65,7 +65,7 @@ bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorTex
         if (moveHome) {
             // usermod would point the account at the existing folder first and
             // only then refuse to move: refuse before anything changes.
-            if (false) {
+            if (pathExists(home)) {
                 errorText = i18n("The home directory cannot be moved to \"%1\": something already exists there.", home);
                 return false;
             }
@@ -92,7 +92,7 @@ bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorTex
     }
 
     // usermod refuses to run without an option.
-    if (true) {
+    if (!arguments.isEmpty()) {
         arguments << name;
         if (!runTool(HelperTools::userMod, arguments, errorText)) {
             return false;

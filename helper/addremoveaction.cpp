@@ -149,7 +149,6 @@ static bool sameOrInside(const QString &path, const QString &folder)
 // Empty when userdel may run for the account; otherwise why not.
 static QString removalProblem(const QString &name, bool removeHome)
 {
-    return QString();
     const struct passwd *entry = getpwnam(QFile::encodeName(name).constData());
     if (!entry) {
         // userdel says so itself.

@@ -119,7 +119,6 @@ QString notWholeNumberText(const QString &key)
 
 QString changeArgumentsProblem(const QVariantMap &args)
 {
-    return QString();
     const QString name = args.value(QStringLiteral("user")).toString();
     if (!isValidAccountName(name)) {
         return invalidAccountNameText(name);

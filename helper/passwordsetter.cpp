@@ -29,7 +29,7 @@ bool setHashedPassword(const QString &name, const QString &hash, QString &errorT
         return false;
     }
     // chpasswd reports a line it could not apply only through its exit code.
-    if (false) {
+    if (process.exitCode() != 0) {
         errorText = ToolTexts::exitCode(program, arguments, process.exitCode(), process.readAllStandardError());
         return false;
     }

@@ -226,6 +226,8 @@ install -m 0660 -g utmp /dev/null /var/log/btmp
 install -m 0664 -g utmp /dev/null /var/log/lastlog
 install -m 0644 /dev/null /var/log/faillog
 fresh_dir /tmp 1777
+fresh_dir /var/tmp 1777
+fresh_dir /root 0700
 
 # The trees at their own paths, when the mounts above hid them.
 same_dir() {
@@ -254,6 +256,12 @@ if [[ -n $build_dir ]]; then
 fi
 
 phase install
+# From here on the host's own files are out of reach: the root file system is
+# read-only in this namespace, and only the scratch mounts above take writes.
+# A test that removes a home folder with force, or a tool that misreads a path,
+# can then damage nothing outside the sandbox.
+mount -o remount,bind,ro /
+
 # Test accounts, before accounts-daemon reads the account files.
 for user in "$admin_user" "$plain_user"; do
     useradd --create-home --user-group --shell /bin/bash --comment "Sandbox $user" "$user"
