@@ -14,7 +14,9 @@
 # The command runs inside a private mount and PID namespace with:
 #   - a scratch copy of /etc, an overlay on /usr and on /var/lib, and fresh
 #     /home, /var/log (wtmp, btmp, lastlog, faillog), /var/mail,
-#     /var/lib/AccountsService, /var/lib/qor-standin, /run and /tmp;
+#     /var/lib/AccountsService, /var/lib/qor-standin, /run, /tmp, /var/tmp
+#     and /root, all in memory; the rest of the root file system is
+#     read-only, except the build tree;
 #   - the accounts sbadmin (authorised for every org.accountsadmin.kcm.users.*
 #     action by a polkit rule) and sbplain (no rights), both with the password
 #     "sandbox", created before the daemons start;
@@ -35,7 +37,7 @@
 # The source tree and the build tree stay reachable at their own paths.
 #
 # When the command ends every process of the sandbox ends with it, the scratch
-# folder is removed and nothing remains on the host. The exit code is the
+# memory is freed and nothing remains on the host. The exit code is the
 # command's. With ACCOUNTS_SANDBOX=1 already set the command simply runs.
 
 set -euo pipefail
@@ -240,7 +242,10 @@ restore_tree() { # restore_tree VIEW PATH
 }
 restore_tree "$S/view/source" "$source_dir"
 if [[ -n $build_dir ]]; then
-    restore_tree "$S/view/build" "$build_dir"
+    # Always a mount of its own: it stays writable (test output, pictures)
+    # when the root file system turns read-only below.
+    mkdir -p "$build_dir"
+    mount --bind "$S/view/build" "$build_dir"
     # Reachable by every account, wherever the clone lives.
     mkdir -p "$top/build"
     mount --bind "$S/view/build" "$top/build"

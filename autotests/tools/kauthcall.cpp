@@ -96,20 +96,20 @@ bool parseValue(const QString &type, const QString &text, QVariant &value)
 // LC_MESSAGES, taken from the environment the way gettext does.
 QStringList callerLanguages()
 {
-    QString spec = qEnvironmentVariable("LANGUAGE");
-    QStringList languages = spec.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QString localeName = qEnvironmentVariable("LANGUAGE");
+    QStringList languages = localeName.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (languages.isEmpty()) {
         for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            spec = qEnvironmentVariable(name);
-            if (!spec.isEmpty()) {
+            localeName = qEnvironmentVariable(name);
+            if (!localeName.isEmpty()) {
                 break;
             }
         }
-        spec = spec.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-        if (!spec.isEmpty() && spec != QLatin1String("C") && spec != QLatin1String("POSIX")) {
-            languages.append(spec);
-            if (spec.contains(QLatin1Char('_'))) {
-                languages.append(spec.section(QLatin1Char('_'), 0, 0));
+        localeName = localeName.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+        if (!localeName.isEmpty() && localeName != QLatin1String("C") && localeName != QLatin1String("POSIX")) {
+            languages.append(localeName);
+            if (localeName.contains(QLatin1Char('_'))) {
+                languages.append(localeName.section(QLatin1Char('_'), 0, 0));
             }
         }
     }
