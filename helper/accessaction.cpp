@@ -1,13 +1,13 @@
 #include "usershelper.h"
 
 #include "argumentcheck.h"
+#include "calleridentity.h"
 #include "helpertools.h"
 #include "passwordfilerewriter.h"
 #include "userpicturereader.h"
 
 #include "qorsecurity.h"
 
-#include <KAuth/HelperSupport>
 #include <KLocalizedString>
 
 #include <QDate>
@@ -72,24 +72,12 @@ void readSecurityLabels(const QByteArray &name, QVariantMap &reply)
     }
 }
 
-// The user who started the current action. KAuth knows it only while it
-// dispatches an action of the helper program (it then has attached its
-// shutdown timer to the helper object; asking at any other time crashes
-// inside KAuth). The helper's own tests call the slots directly: then the
-// caller is the user running the process.
-uid_t callerOf(const QObject *helper)
-{
-    if (helper->property("__KAuth_Helper_Shutdown_Timer").isValid()) {
-        // An unknown caller (-1) is nobody, who may read no picture.
-        return uid_t(KAuth::HelperSupport::callerUid());
-    }
-    return getuid();
-}
-
-void readPicture(uid_t caller, const QString &requestedPath, QVariantMap &reply)
+// The caller's path is opened with the caller's rights. An unknown caller
+// (-1) matches no account and may read no picture.
+void readPicture(const QString &requestedPath, QVariantMap &reply)
 {
     QByteArray bytes;
-    const UserPictureReader callerReader(caller);
+    const UserPictureReader callerReader(uid_t(CallerIdentity::uid()));
     UserPictureReader::Outcome outcome = callerReader.read(requestedPath, bytes);
     if (outcome == UserPictureReader::Outcome::Missing) {
         // The default face is the helper's own choice of path, not the
@@ -108,19 +96,13 @@ KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
     const QString picturePath = args.value(QStringLiteral("userIconPath")).toString();
     applyCallerLocale(args);
 
-    QVariantMap data;
-    QString errorText;
-    auto errorReply = [&errorText]() {
-        KAuth::ActionReply reply = KAuth::ActionReply::HelperErrorReply();
-        reply.setErrorDescription(errorText);
-        return reply;
-    };
-
     // The name reaches tool command lines and the kiosk path.
     if (!ArgumentCheck::isValidAccountName(name)) {
-        errorText = ArgumentCheck::invalidAccountNameText(name);
-        return errorReply();
+        return errorReply(ArgumentCheck::invalidAccountNameText(name));
     }
+
+    QVariantMap data;
+    QString errorText;
 
     bool ok = readLockAndFailureState(args, data, errorText);
     if (morvel_info_is_special_edition() == 0) {
@@ -130,14 +112,14 @@ KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
     }
     data.insert(QStringLiteral("kioskMode"), kioskModeOf(name));
     if (!ok) {
-        return errorReply();
+        return errorReply(errorText);
     }
 
     readSecurityLabels(name.toLatin1(), data);
-    readPicture(callerOf(this), picturePath, data);
+    readPicture(picturePath, data);
 
     if (!readPasswordAging(name, data, errorText)) {
-        return errorReply();
+        return errorReply(errorText);
     }
     KAuth::ActionReply reply = KAuth::ActionReply::SuccessReply();
     reply.setData(data);

@@ -1,5 +1,6 @@
 #include "usershelper.h"
 
+#include "accountlookup.h"
 #include "helpertools.h"
 #include "passwordsetter.h"
 
@@ -7,9 +8,7 @@
 
 #include <QFile>
 
-#include <grp.h>
 #include <pwd.h>
-#include <sys/stat.h>
 
 // The GECOS field always carries four comma-separated parts: missing ones are
 // added empty, extra ones dropped.
@@ -20,12 +19,6 @@ static QString fourFieldGecos(const QString &gecos)
         parts.append(QString());
     }
     return parts.mid(0, 4).join(QLatin1Char(','));
-}
-
-static bool pathExists(const QString &path)
-{
-    struct stat status;
-    return lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorText, QStringList &warnings)
@@ -65,7 +58,7 @@ bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorTex
         if (moveHome) {
             // usermod would point the account at the existing folder first and
             // only then refuse to move: refuse before anything changes.
-            if (pathExists(home)) {
+            if (AccountLookup::pathExists(home)) {
                 errorText = i18n("The home directory cannot be moved to \"%1\": something already exists there.", home);
                 return false;
             }
@@ -79,14 +72,7 @@ bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorTex
     if (shell != currentShell) {
         arguments << QStringLiteral("--shell") << shell;
     }
-    QStringList existingGroups;
-    for (const QString &group : groups) {
-        if (getgrnam(QFile::encodeName(group).constData())) {
-            existingGroups.append(group);
-        } else {
-            warnings.append(i18n("Group \"%1\" does not exist!", group));
-        }
-    }
+    const QStringList existingGroups = AccountLookup::existingGroups(groups, warnings);
     if (!existingGroups.isEmpty()) {
         arguments << QStringLiteral("--groups") << existingGroups.join(QLatin1Char(','));
     }

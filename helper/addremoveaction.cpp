@@ -1,5 +1,6 @@
 #include "usershelper.h"
 
+#include "accountlookup.h"
 #include "argumentcheck.h"
 #include "calleridentity.h"
 #include "helpertools.h"
@@ -10,22 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <grp.h>
 #include <pwd.h>
-#include <sys/stat.h>
-
-static KAuth::ActionReply errorReply(const QString &errorText)
-{
-    KAuth::ActionReply reply = KAuth::ActionReply::HelperErrorReply();
-    reply.setErrorDescription(errorText);
-    return reply;
-}
-
-static bool pathExists(const QString &path)
-{
-    struct stat status;
-    return lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
 
 KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
 {
@@ -47,7 +33,7 @@ KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
     }
 
     QStringList arguments{QStringLiteral("--comment"), gecos, QStringLiteral("--home"), home, QStringLiteral("--shell"), shell};
-    if (pathExists(home)) {
+    if (AccountLookup::pathExists(home)) {
         arguments << QStringLiteral("-M");
     } else {
         arguments << QStringLiteral("--create-home") << QStringLiteral("--skel") << skelDir;
@@ -60,15 +46,8 @@ KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
     if (uid != 0) {
         arguments << QStringLiteral("--uid") << QString::number(uid);
     }
-    QStringList existingGroups;
     QStringList warnings;
-    for (const QString &group : groups) {
-        if (getgrnam(QFile::encodeName(group).constData())) {
-            existingGroups.append(group);
-        } else {
-            warnings.append(i18n("Group \"%1\" does not exist!", group));
-        }
-    }
+    const QStringList existingGroups = AccountLookup::existingGroups(groups, warnings);
     if (!existingGroups.isEmpty()) {
         arguments << QStringLiteral("--groups") << existingGroups.join(QLatin1Char(','));
     }
@@ -173,7 +152,7 @@ static QString removalProblem(const QString &name, bool removeHome)
     }
 
     // A home that is not there loses nothing.
-    if (!pathExists(home)) {
+    if (!AccountLookup::pathExists(home)) {
         return QString();
     }
     QString sharedWith;

@@ -4,13 +4,24 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 namespace CallerIdentity
 {
+static bool runningHelper = false;
 static std::optional<int> directCaller;
+
+void markRunningHelper()
+{
+    runningHelper = true;
+}
 
 int uid()
 {
-    return directCaller ? *directCaller : KAuth::HelperSupport::callerUid();
+    if (runningHelper) {
+        return KAuth::HelperSupport::callerUid();
+    }
+    return directCaller.value_or(int(getuid()));
 }
 
 void setUidForDirectCalls(int uid)

@@ -4,13 +4,6 @@
 
 #include <qorsecurity.h>
 
-static KAuth::ActionReply errorReply(const QString &errorText)
-{
-    KAuth::ActionReply reply = KAuth::ActionReply::HelperErrorReply();
-    reply.setErrorDescription(errorText);
-    return reply;
-}
-
 KAuth::ActionReply UsersHelper::change(const QVariantMap &args)
 {
     applyCallerLocale(args);

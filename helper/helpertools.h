@@ -16,7 +16,6 @@ inline const QString failLock = QStringLiteral("/usr/sbin/faillock");
 inline const QString chage = QStringLiteral("/usr/bin/chage");
 inline const QString passwd = QStringLiteral("/usr/bin/passwd");
 inline const QString chpasswd = QStringLiteral("/usr/sbin/chpasswd");
-inline const QString rm = QStringLiteral("/usr/bin/rm");
 inline const QString labelTool = QStringLiteral("/usr/sbin/qorl-user");
 
 // Both the start and the end of a tool are waited for at most this long.

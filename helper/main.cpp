@@ -1,3 +1,4 @@
+#include "calleridentity.h"
 #include "helperid.h"
 #include "usershelper.h"
 
@@ -5,6 +6,8 @@
 
 int main(int argc, char **argv)
 {
+    // From here on the caller of an action is whoever KAuth says it is.
+    CallerIdentity::markRunningHelper();
     // The framework owns the dispatch from action names to slots and decides
     // when the program ends; the helper object lives until then.
     auto *helper = new UsersHelper;

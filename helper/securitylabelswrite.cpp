@@ -26,7 +26,8 @@ bool UsersHelper::writeCapabilities(const QVariantMap &args, QString &errorText)
     entry.cap_name = strdup(name.constData());
     entry.cap_tovral = vendorMask;
     entry.cap_linux = linuxMask;
-    const int result = putcapent_r(db, &entry);
+    // Without the name copy there is nothing to write; strdup has set errno.
+    const int result = entry.cap_name ? putcapent_r(db, &entry) : -1;
     const int writeErrno = errno;
     free(entry.cap_name);
     closecapdb_r(db);

@@ -34,15 +34,15 @@ long setThreadGroups(const std::vector<gid_t> &groups)
     return syscall(SYS_setgroups, groups.size(), groups.data());
 }
 
-struct CallerIdentity {
+struct CallerCredentials {
     bool known = false;
     gid_t gid = 0;
     std::vector<gid_t> groups;
 };
 
-CallerIdentity lookUpCaller(uid_t uid)
+CallerCredentials lookUpCaller(uid_t uid)
 {
-    CallerIdentity identity;
+    CallerCredentials identity;
     struct passwd entry;
     struct passwd *found = nullptr;
     std::vector<char> buffer(16384);
@@ -80,7 +80,7 @@ int UserPictureReader::openAsCaller(const QByteArray &path) const
         return -1;
     }
 
-    const CallerIdentity identity = lookUpCaller(m_caller);
+    const CallerCredentials identity = lookUpCaller(m_caller);
     if (!identity.known) {
         errno = EPERM;
         return -1;

@@ -1,13 +1,9 @@
 #include "usershelper.h"
 
 #include "argumentcheck.h"
-#include "helpertools.h"
-#include "tooltexts.h"
+#include "toolrunner.h"
 
 #include <KLocalizedString>
-
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <clocale>
 
@@ -31,30 +27,12 @@ void UsersHelper::applyCallerLocale(const QVariantMap &args)
 
 bool UsersHelper::runTool(const QString &program, const QStringList &arguments, QString &errorText, QString *output)
 {
-    QProcess process;
-    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    // A tool never reads the helper's stdin: the bus owns that.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments, QIODevice::ReadOnly);
+    return ToolRunner::run(program, arguments, errorText, output);
+}
 
-    if (!process.waitForStarted(HelperTools::toolTimeoutMs)) {
-        errorText = ToolTexts::notStarted(program, arguments, process.errorString());
-        return false;
-    }
-    if (!process.waitForFinished(HelperTools::toolTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
-        errorText = ToolTexts::notFinished(program, arguments, process.errorString());
-        return false;
-    }
-    if (process.exitCode() != 0) {
-        errorText = ToolTexts::exitCode(program, arguments, process.exitCode(), process.readAllStandardError());
-        return false;
-    }
-
-    errorText = QString();
-    const QByteArray standardOutput = process.readAllStandardOutput();
-    if (output) {
-        *output = QString::fromLocal8Bit(standardOutput).trimmed();
-    }
-    return true;
+KAuth::ActionReply UsersHelper::errorReply(const QString &errorText)
+{
+    KAuth::ActionReply reply = KAuth::ActionReply::HelperErrorReply();
+    reply.setErrorDescription(errorText);
+    return reply;
 }

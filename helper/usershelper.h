@@ -19,10 +19,10 @@ class UsersHelper : public QObject
 public:
     explicit UsersHelper(QObject *parent = nullptr);
 
-    // Runs one account tool by absolute path, without a shell and with an
-    // empty stdin. Returns true only when it exited with code 0; otherwise
-    // errorText receives the catalogue text that says why. output (when
-    // given) receives the trimmed standard output on success.
+    // Runs one account tool with an empty stdin (ToolRunner::run). Returns
+    // true only when it exited with code 0; otherwise errorText receives the
+    // catalogue text that says why. output (when given) receives the trimmed
+    // standard output on success.
     bool runTool(const QString &program, const QStringList &arguments, QString &errorText, QString *output = nullptr);
 
     // Adopts the caller's message locale and translation languages, after
@@ -36,6 +36,9 @@ public Q_SLOTS:
     KAuth::ActionReply remove(const QVariantMap &args);
 
 private:
+    // The reply that ends an action with errorText.
+    static KAuth::ActionReply errorReply(const QString &errorText);
+
     // Reading an account
     bool ensureShadowedPasswordField(const QString &name, QString &errorText);
     bool readLockAndFailureState(const QVariantMap &args, QVariantMap &reply, QString &errorText);

@@ -13,8 +13,8 @@
 
 #include <KAuth/Action>
 
-#include "newuserdefaults.h"
 #include "kcmframework/securitykcmodule.h"
+#include "newuserdefaults.h"
 
 class KJob;
 class QModelIndex;

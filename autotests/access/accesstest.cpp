@@ -95,6 +95,19 @@ void writeTallies(const QString &name, int count)
     writeFile(QStringLiteral("/run/faillock/") + name, content);
 }
 
+// /etc/passwd with the account's password field "*" instead of "x", and at
+// the offset of the account's entry (0 when there is none).
+QByteArray withPasswordFieldOutsideShadow(const QString &name, int &at)
+{
+    QByteArray content = readAll(QStringLiteral("/etc/passwd"));
+    const QByteArray ownLine = name.toLatin1() + ":x:";
+    at = content.indexOf("\n" + ownLine) + 1;
+    if (at > 0) {
+        content.replace(at, ownLine.size(), name.toLatin1() + ":*:");
+    }
+    return content;
+}
+
 QVariantMap args(const QString &name, const QString &iconPath = QString())
 {
     return {{QStringLiteral("user"), name},
@@ -469,12 +482,11 @@ void AccessTest::passwordFieldMovedToShadow()
 {
     const QString name = freshAccount();
     const QString passwdPath = QStringLiteral("/etc/passwd");
-    QByteArray before = readAll(passwdPath);
-    // An administrator's comment and an NIS line must survive the rewrite.
     const QByteArray ownLine = name.toLatin1() + ":x:";
-    const int at = before.indexOf("\n" + ownLine) + 1;
+    int at = 0;
+    QByteArray before = withPasswordFieldOutsideShadow(name, at);
     QVERIFY(at > 0);
-    before.replace(at, ownLine.size(), name.toLatin1() + ":*:");
+    // An administrator's comment and an NIS line must survive the rewrite.
     before.append("# kept by the rewrite\n+@nisusers::::::\n");
     writeFile(passwdPath, before);
     QCOMPARE(chmod("/etc/passwd", 0644), 0);
@@ -501,11 +513,9 @@ void AccessTest::passwordFileLockedByAnotherProgram()
 {
     const QString name = freshAccount();
     const QString passwdPath = QStringLiteral("/etc/passwd");
-    QByteArray before = readAll(passwdPath);
-    const QByteArray ownLine = name.toLatin1() + ":x:";
-    const int at = before.indexOf("\n" + ownLine) + 1;
+    int at = 0;
+    const QByteArray before = withPasswordFieldOutsideShadow(name, at);
     QVERIFY(at > 0);
-    before.replace(at, ownLine.size(), name.toLatin1() + ":*:");
     writeFile(passwdPath, before);
 
     int ready[2];

@@ -111,6 +111,50 @@ inline qlonglong dayField(const QString &name, int index)
     return text.isEmpty() ? -1 : text.toLongLong();
 }
 
+// The label and capability values of an account that has none, as the page
+// sends them on a system where every label feature is in use.
+inline QVariantMap unlabelledArguments()
+{
+    return {{QStringLiteral("linuxCapabilities"), qulonglong(0)},
+            {QStringLiteral("tovralCapabilities"), 0u},
+            {QStringLiteral("iLevel"), 0u},
+            {QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0)},
+            {QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(0)},
+            {QStringLiteral("minCategory"), qulonglong(0)},
+            {QStringLiteral("maxCategory"), qulonglong(0)}};
+}
+
+inline void insertAll(QVariantMap &args, const QVariantMap &more)
+{
+    for (auto it = more.cbegin(); it != more.cend(); ++it) {
+        args.insert(it.key(), it.value());
+    }
+}
+
+// What the page sends to add an account with its own group, a locked
+// password, no aging and no labels; tests override what they look at.
+inline QVariantMap newAccountArguments(const QString &name)
+{
+    QVariantMap args{{QStringLiteral("user"), name},
+                     {QStringLiteral("home"), QString(QStringLiteral("/home/") + name)},
+                     {QStringLiteral("shell"), QStringLiteral("/bin/sh")},
+                     {QStringLiteral("skelDir"), QStringLiteral("/etc/skel")},
+                     {QStringLiteral("gecos"), QString()},
+                     {QStringLiteral("groups"), QStringList()},
+                     {QStringLiteral("maxFailLog"), 0},
+                     {QStringLiteral("emptyPassword"), false},
+                     {QStringLiteral("lockPassword"), true},
+                     {QStringLiteral("lockAccount"), false},
+                     {QStringLiteral("maxInterval"), qlonglong(-1)},
+                     {QStringLiteral("minInterval"), qlonglong(-1)},
+                     {QStringLiteral("warningInterval"), qlonglong(-1)},
+                     {QStringLiteral("inactiveInterval"), qlonglong(-1)},
+                     {QStringLiteral("expireDate"), qlonglong(-1)},
+                     {QStringLiteral("lcmessages"), QStringLiteral("C")}};
+    insertAll(args, unlabelledArguments());
+    return args;
+}
+
 // What the page sends on a save of the account as it stands.
 inline QVariantMap unchangedArguments(const QString &name)
 {
@@ -136,13 +180,7 @@ inline QVariantMap unchangedArguments(const QString &name)
     args.insert(QStringLiteral("warningInterval"), dayField(name, 5));
     args.insert(QStringLiteral("inactiveInterval"), dayField(name, 6));
     args.insert(QStringLiteral("expireDate"), expire);
-    args.insert(QStringLiteral("linuxCapabilities"), qulonglong(0));
-    args.insert(QStringLiteral("tovralCapabilities"), 0u);
-    args.insert(QStringLiteral("iLevel"), 0u);
-    args.insert(QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0));
-    args.insert(QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(0));
-    args.insert(QStringLiteral("minCategory"), qulonglong(0));
-    args.insert(QStringLiteral("maxCategory"), qulonglong(0));
+    insertAll(args, unlabelledArguments());
     args.insert(QStringLiteral("lcmessages"), QStringLiteral("C"));
     args.insert(QStringLiteral("languages"), QStringList{QStringLiteral("en_US")});
     return args;

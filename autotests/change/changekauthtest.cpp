@@ -53,28 +53,15 @@ private Q_SLOTS:
 
     void addByAdministrator()
     {
-        const QVariantMap args{{QStringLiteral("user"), QStringLiteral("kauthnew")},
-                               {QStringLiteral("home"), QStringLiteral("/home/kauthnew")},
-                               {QStringLiteral("shell"), QStringLiteral("/bin/sh")},
-                               {QStringLiteral("skelDir"), QStringLiteral("/etc/skel")},
-                               {QStringLiteral("gecos"), QStringLiteral("From The Bus")},
-                               {QStringLiteral("groups"), QStringList{QStringLiteral("missing-one")}},
-                               {QStringLiteral("maxFailLog"), 3},
-                               {QStringLiteral("emptyPassword"), false},
-                               {QStringLiteral("lockPassword"), true},
-                               {QStringLiteral("lockAccount"), false},
-                               {QStringLiteral("maxInterval"), qlonglong(60)},
-                               {QStringLiteral("minInterval"), qlonglong(-1)},
-                               {QStringLiteral("warningInterval"), qlonglong(-1)},
-                               {QStringLiteral("inactiveInterval"), qlonglong(-1)},
-                               {QStringLiteral("expireDate"), qlonglong(-1)},
-                               {QStringLiteral("linuxCapabilities"), qulonglong(0)},
-                               {QStringLiteral("tovralCapabilities"), 0u},
-                               {QStringLiteral("iLevel"), 0u},
-                               {QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0)},
-                               {QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(1)},
-                               {QStringLiteral("minCategory"), qulonglong(0)},
-                               {QStringLiteral("maxCategory"), qulonglong(3)}};
+        QVariantMap args = newAccountArguments(QStringLiteral("kauthnew"));
+        // kauth-call sends the locale of its environment, as the page would.
+        args.remove(QStringLiteral("lcmessages"));
+        args.insert(QStringLiteral("gecos"), QStringLiteral("From The Bus"));
+        args.insert(QStringLiteral("groups"), QStringList{QStringLiteral("missing-one")});
+        args.insert(QStringLiteral("maxFailLog"), 3);
+        args.insert(QStringLiteral("maxInterval"), qlonglong(60));
+        args.insert(QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(1));
+        args.insert(QStringLiteral("maxCategory"), qulonglong(3));
         const KauthCall::Result result = KauthCall::execute(QStringLiteral("add"), args, m_admin);
         QVERIFY2(result.ran, qPrintable(result.failure));
         QVERIFY2(result.error == 0, qPrintable(result.errorText));

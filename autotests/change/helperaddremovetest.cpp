@@ -4,7 +4,6 @@
 */
 
 #include "accountfixture.h"
-#include "calleridentity.h"
 #include "usershelper.h"
 
 #include <QDir>
@@ -22,29 +21,10 @@ private:
 
     QVariantMap newAccount(const QString &name) const
     {
-        QVariantMap args{{QStringLiteral("user"), name},
-                         {QStringLiteral("home"), QString(QStringLiteral("/home/") + name)},
-                         {QStringLiteral("shell"), QStringLiteral("/bin/bash")},
-                         {QStringLiteral("skelDir"), m_skel},
-                         {QStringLiteral("gecos"), QStringLiteral("New Comer")},
-                         {QStringLiteral("groups"), QStringList()},
-                         {QStringLiteral("maxFailLog"), 0},
-                         {QStringLiteral("emptyPassword"), false},
-                         {QStringLiteral("lockPassword"), true},
-                         {QStringLiteral("lockAccount"), false},
-                         {QStringLiteral("maxInterval"), qlonglong(-1)},
-                         {QStringLiteral("minInterval"), qlonglong(-1)},
-                         {QStringLiteral("warningInterval"), qlonglong(-1)},
-                         {QStringLiteral("inactiveInterval"), qlonglong(-1)},
-                         {QStringLiteral("expireDate"), qlonglong(-1)},
-                         {QStringLiteral("linuxCapabilities"), qulonglong(0)},
-                         {QStringLiteral("tovralCapabilities"), 0u},
-                         {QStringLiteral("iLevel"), 0u},
-                         {QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0)},
-                         {QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(0)},
-                         {QStringLiteral("minCategory"), qulonglong(0)},
-                         {QStringLiteral("maxCategory"), qulonglong(0)},
-                         {QStringLiteral("lcmessages"), QStringLiteral("C")}};
+        QVariantMap args = newAccountArguments(name);
+        args.insert(QStringLiteral("shell"), QStringLiteral("/bin/bash"));
+        args.insert(QStringLiteral("skelDir"), m_skel);
+        args.insert(QStringLiteral("gecos"), QStringLiteral("New Comer"));
         return args;
     }
 
@@ -60,7 +40,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(insideSandbox(), "runs only as root inside scripts/sandbox.sh");
-        CallerIdentity::setUidForDirectCalls(0);
         m_pwckBefore = pwckReport();
         QVERIFY(QDir().mkpath(m_skel));
         QFile profile(m_skel + QStringLiteral("/.profile"));

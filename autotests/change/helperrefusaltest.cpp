@@ -43,7 +43,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(insideSandbox(), "runs only as root inside scripts/sandbox.sh");
-        CallerIdentity::setUidForDirectCalls(0);
         m_pwckBefore = pwckReport();
         QVERIFY(createAccount(m_name, {QStringLiteral("--comment"), QStringLiteral(",,,")}));
         QVERIFY(setShadowPassword(m_name, QStringLiteral("$6$salt$ownhash")));

@@ -103,11 +103,12 @@ void NewUserDefaultsTest::readsFiles_data()
                                                     << QVariantMap{{shell, QStringLiteral("/bin/zsh # login shell")}};
     QTest::newRow("quoted value drops a comment") << QByteArray("DSHELL=\"/bin/zsh\" # login shell\n") << none << none
                                                   << QVariantMap{{shell, QStringLiteral("/bin/zsh")}};
-    QTest::newRow("last assignment wins") << QByteArray("DSHELL=/bin/sh\nDSHELL=/bin/zsh\n") << none << none << QVariantMap{{shell, QStringLiteral("/bin/zsh")}};
-    QTest::newRow("unknown and malformed lines") << QByteArray("FIRST_UID=1000\nDSHELL\nDHOME /x\nSKEL_IGNORE_REGEX=\"x\"\n") << none << none
-                                                 << QVariantMap();
-    QTest::newRow("non-UTF-8 bytes do not stop the reader") << QByteArray("DHOME=/h\xff\n" "DSHELL=/bin/zsh\n") << none << none
-                                                            << QVariantMap{{home, QStringLiteral("/h\uFFFD")}, {shell, QStringLiteral("/bin/zsh")}};
+    QTest::newRow("last assignment wins") << QByteArray("DSHELL=/bin/sh\nDSHELL=/bin/zsh\n") << none << none
+                                          << QVariantMap{{shell, QStringLiteral("/bin/zsh")}};
+    QTest::newRow("unknown and malformed lines") << QByteArray("FIRST_UID=1000\nDSHELL\nDHOME /x\nSKEL_IGNORE_REGEX=\"x\"\n") << none << none << QVariantMap();
+    QTest::newRow("non-UTF-8 bytes do not stop the reader") << QByteArray(
+        "DHOME=/h\xff\n"
+        "DSHELL=/bin/zsh\n") << none << none << QVariantMap{{home, QStringLiteral("/h\uFFFD")}, {shell, QStringLiteral("/bin/zsh")}};
 
     QTest::newRow("USERGROUPS=no") << QByteArray("USERGROUPS=no\n") << none << none << QVariantMap{{userGroups, false}};
     QTest::newRow("USERGROUPS=Yes") << QByteArray("USERGROUPS=Yes\n") << none << none << QVariantMap{{userGroups, false}};
@@ -130,7 +131,9 @@ void NewUserDefaultsTest::readsFiles_data()
 
     // login.defs: exactly "KEY VALUE".
     QTest::newRow("login.defs pairs") << none << QByteArray("PASS_MAX_DAYS\t99999\nPASS_MIN_DAYS   1\n  PASS_WARN_AGE 7  \nUMASK 022\n") << none
-                                      << QVariantMap{{QStringLiteral("passMaxDays"), 99999}, {QStringLiteral("passMinDays"), 1}, {QStringLiteral("passWarnAge"), 7}};
+                                      << QVariantMap{{QStringLiteral("passMaxDays"), 99999},
+                                                     {QStringLiteral("passMinDays"), 1},
+                                                     {QStringLiteral("passWarnAge"), 7}};
     QTest::newRow("login.defs comment after the value") << none << QByteArray("PASS_MAX_DAYS 90 # days\n") << none << QVariantMap();
     QTest::newRow("login.defs commented key") << none << QByteArray("#PASS_MAX_DAYS 90\n# PASS_MIN_DAYS 2\n") << none << QVariantMap();
     QTest::newRow("login.defs last value wins") << none << QByteArray("PASS_WARN_AGE 7\nPASS_WARN_AGE 14\n") << none

@@ -306,7 +306,10 @@ void UserManagementModuleTest::rowsForModes_data()
     const QString conf = QStringLiteral("confidentialityLabel");
     const QString cat = QStringLiteral("categoriesLabel");
     const QString mic = QStringLiteral("micLabel");
-    const QStringList always = {QStringLiteral("capabilitiesLabel"), QStringLiteral("faileLoginsLabel"), QStringLiteral("maxLoginsLabel"), QStringLiteral("kioskLabel")};
+    const QStringList always = {QStringLiteral("capabilitiesLabel"),
+                                QStringLiteral("faileLoginsLabel"),
+                                QStringLiteral("maxLoginsLabel"),
+                                QStringLiteral("kioskLabel")};
 
     QTest::newRow("labels and integrity") << true << 63u << (QStringList{conf, cat, mic} + always);
     QTest::newRow("labels only") << true << 0u << (QStringList{conf, cat} + always);
@@ -374,7 +377,8 @@ void UserManagementModuleTest::filterItems()
 void UserManagementModuleTest::editLocksUserList_data()
 {
     QTest::addColumn<QString>("widget");
-    for (const char *name : {"homePathLineEdit", "userNameLineEdit", "shellLineEdit", "gecosLineEdit", "moveHomeCheckBox", "createPrimaryGroupCheckBox", "primaryGroupComboBox"}) {
+    for (const char *name :
+         {"homePathLineEdit", "userNameLineEdit", "shellLineEdit", "gecosLineEdit", "moveHomeCheckBox", "createPrimaryGroupCheckBox", "primaryGroupComboBox"}) {
         QTest::newRow(name) << QString::fromLatin1(name);
     }
 }

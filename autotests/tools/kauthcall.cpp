@@ -24,6 +24,8 @@
     the job did not end in time.
 */
 
+#include "kauthcallformat.h"
+
 #include <KAuth/Action>
 #include <KAuth/ExecuteJob>
 
@@ -121,7 +123,19 @@ QStringList callerLanguages()
 
 QJsonValue toJson(const QVariant &value)
 {
-    constexpr qint64 exactLimit = qint64(1) << 53;
+    using KauthCallFormat::exactDoubleLimit;
+    switch (KauthCallFormat::integerKind(value.userType())) {
+    case KauthCallFormat::IntegerKind::Unsigned: {
+        const quint64 number = value.toULongLong();
+        return number <= quint64(exactDoubleLimit) ? QJsonValue(double(number)) : QJsonValue(QString::number(number));
+    }
+    case KauthCallFormat::IntegerKind::Signed: {
+        const qint64 number = value.toLongLong();
+        return (number <= exactDoubleLimit && number >= -exactDoubleLimit) ? QJsonValue(double(number)) : QJsonValue(QString::number(number));
+    }
+    case KauthCallFormat::IntegerKind::None:
+        break;
+    }
     switch (static_cast<int>(value.type())) {
     case QMetaType::QByteArray:
         return QString::fromLatin1(value.toByteArray().toBase64());
@@ -134,23 +148,6 @@ QJsonValue toJson(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float:
         return value.toDouble();
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt: {
-        const quint64 number = value.toULongLong();
-        return number <= quint64(exactLimit) ? QJsonValue(double(number)) : QJsonValue(QString::number(number));
-    }
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: {
-        const qint64 number = value.toLongLong();
-        return (number <= exactLimit && number >= -exactLimit) ? QJsonValue(double(number)) : QJsonValue(QString::number(number));
-    }
     case QMetaType::QVariantMap: {
         QJsonObject object;
         const QVariantMap map = value.toMap();

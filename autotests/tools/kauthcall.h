@@ -20,6 +20,8 @@
 
 #pragma once
 
+#include "kauthcallformat.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,10 +105,10 @@ inline QString argumentText(const QString &key, const QVariant &value)
 inline QVariant fromJson(const QJsonValue &json, const QString &typeName)
 {
     const int type = QMetaType::type(typeName.toLatin1().constData());
-    switch (type) {
-    case QMetaType::QByteArray:
+    if (type == QMetaType::QByteArray) {
         return QByteArray::fromBase64(json.toString().toLatin1());
-    case QMetaType::QStringList: {
+    }
+    if (type == QMetaType::QStringList) {
         QStringList list;
         const QJsonArray array = json.toArray();
         for (const QJsonValue &item : array) {
@@ -114,33 +116,23 @@ inline QVariant fromJson(const QJsonValue &json, const QString &typeName)
         }
         return list;
     }
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: {
+
+    QVariant value;
+    const KauthCallFormat::IntegerKind kind = KauthCallFormat::integerKind(type);
+    if (kind == KauthCallFormat::IntegerKind::None) {
+        value = json.toVariant();
+    } else if (!json.isString()) {
+        value = qint64(json.toDouble());
+    } else if (kind == KauthCallFormat::IntegerKind::Unsigned) {
         // Large values arrive as decimal text, the others as exact doubles.
-        QVariant value = json.isString() ? QVariant(json.toString()) : QVariant(qint64(json.toDouble()));
-        if (json.isString() && (type == QMetaType::ULong || type == QMetaType::ULongLong)) {
-            value = json.toString().toULongLong();
-        }
+        value = json.toString().toULongLong();
+    } else {
+        value = json.toString().toLongLong();
+    }
+    if (type != QMetaType::UnknownType && type != value.userType()) {
         value.convert(type);
-        return value;
     }
-    default: {
-        QVariant value = json.toVariant();
-        if (type != QMetaType::UnknownType && type != static_cast<int>(value.type())) {
-            value.convert(type);
-        }
-        return value;
-    }
-    }
+    return value;
 }
 
 // Executes action (a full id or its last label) with args, as user (empty:

@@ -7,7 +7,7 @@
     Usage (root, inside scripts/sandbox.sh): changebench [ROUNDS]
 */
 
-#include "calleridentity.h"
+#include "accountfixture.h"
 #include "usershelper.h"
 
 #include <QCoreApplication>
@@ -45,45 +45,16 @@ int main(int argc, char **argv)
     }
     const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 30;
 
-    runDirect(QStringLiteral("/usr/sbin/useradd"),
-              {QStringLiteral("--create-home"), QStringLiteral("--user-group"), QStringLiteral("--comment"), QStringLiteral(",,,"), benchUser});
-    QProcess id;
-    id.start(QStringLiteral("/usr/bin/id"), {QStringLiteral("-u"), benchUser});
-    id.waitForFinished();
-    const uint uid = id.readAllStandardOutput().trimmed().toUInt();
-    id.start(QStringLiteral("/usr/bin/id"), {QStringLiteral("-g"), benchUser});
-    id.waitForFinished();
-    const uint gid = id.readAllStandardOutput().trimmed().toUInt();
-
+    AccountFixture::dropAccount(benchUser);
+    if (!AccountFixture::createAccount(benchUser, {QStringLiteral("--comment"), QStringLiteral(",,,")})) {
+        return 1;
+    }
     // What the page sends for the account as useradd left it: no groups, the
-    // bare "!" password (empty and locked), no aging, no expiry.
-    const QVariantMap args{{QStringLiteral("user"), benchUser},
-                           {QStringLiteral("uid"), uid},
-                           {QStringLiteral("gid"), gid},
-                           {QStringLiteral("home"), QString(QStringLiteral("/home/") + benchUser)},
-                           {QStringLiteral("shell"), QStringLiteral("/bin/sh")},
-                           {QStringLiteral("gecos"), QStringLiteral(",,,")},
-                           {QStringLiteral("groups"), QStringList()},
-                           {QStringLiteral("moveHome"), false},
-                           {QStringLiteral("maxFailLog"), 0},
-                           {QStringLiteral("resetFailLogCount"), false},
-                           {QStringLiteral("emptyPassword"), true},
-                           {QStringLiteral("lockPassword"), true},
-                           {QStringLiteral("lockAccount"), false},
-                           {QStringLiteral("maxInterval"), qlonglong(99999)},
-                           {QStringLiteral("minInterval"), qlonglong(0)},
-                           {QStringLiteral("warningInterval"), qlonglong(7)},
-                           {QStringLiteral("inactiveInterval"), qlonglong(-1)},
-                           {QStringLiteral("expireDate"), qlonglong(-1)},
-                           {QStringLiteral("linuxCapabilities"), qulonglong(0)},
-                           {QStringLiteral("tovralCapabilities"), 0u},
-                           {QStringLiteral("iLevel"), 0u},
-                           {QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0)},
-                           {QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(0)},
-                           {QStringLiteral("minCategory"), qulonglong(0)},
-                           {QStringLiteral("maxCategory"), qulonglong(0)},
-                           {QStringLiteral("lcmessages"), QStringLiteral("C")},
-                           {QStringLiteral("languages"), QStringList{QStringLiteral("en_US")}}};
+    // bare "!" password (empty and locked), the default aging, no expiry.
+    const QVariantMap args = AccountFixture::unchangedArguments(benchUser);
+    const auto day = [&args](const char *key) {
+        return QString::number(args.value(QLatin1String(key)).toLongLong());
+    };
 
     // The command lines that change runs for this account, in its order.
     const QList<QPair<QString, QStringList>> floor{
@@ -94,19 +65,18 @@ int main(int argc, char **argv)
          {QStringLiteral("-i"), QStringLiteral("0"), QStringLiteral("-l"), QStringLiteral("0:0"), QStringLiteral("-c"), QStringLiteral("0x0:0x0"), benchUser}},
         {QStringLiteral("/usr/bin/chage"),
          {QStringLiteral("--maxdays"),
-          QStringLiteral("99999"),
+          day("maxInterval"),
           QStringLiteral("--mindays"),
-          QStringLiteral("0"),
+          day("minInterval"),
           QStringLiteral("--warndays"),
-          QStringLiteral("7"),
+          day("warningInterval"),
           QStringLiteral("--inactive"),
-          QStringLiteral("-1"),
+          day("inactiveInterval"),
           QStringLiteral("--expiredate"),
-          QStringLiteral("-1"),
+          day("expireDate"),
           benchUser}},
     };
 
-    CallerIdentity::setUidForDirectCalls(0);
     UsersHelper helper;
     QVector<double> helperMs;
     QVector<double> floorMs;

@@ -14,8 +14,7 @@ const QString useraddDefaults = QStringLiteral("/etc/default/useradd");
 
 // adduser.conf is sourced by a shell; a value may be quoted. Not anchored on
 // purpose: the first assignment of a known key anywhere in the line counts.
-const QRegularExpression adduserAssignment(
-    QStringLiteral("\\s*(DHOME|SKEL|DSHELL|USERGROUPS|USERS_GID|ADD_EXTRA_GROUPS|EXTRA_GROUPS)\\s*=\\s*\"?([^\"]*)\"?"));
+const QRegularExpression adduserAssignment(QStringLiteral("\\s*(DHOME|SKEL|DSHELL|USERGROUPS|USERS_GID|ADD_EXTRA_GROUPS|EXTRA_GROUPS)\\s*=\\s*\"?([^\"]*)\"?"));
 
 bool isSkipped(const QString &line)
 {

@@ -57,7 +57,7 @@ static std::vector<std::string> splitFields(const std::string &line)
     }
 }
 
-static bool parseNumber(const std::string &text, int base, uint64_t limit, uint64_t &value)
+bool parseNumber(const std::string &text, int base, uint64_t limit, uint64_t &value)
 {
     if (text.empty() || text.size() > 20) {
         return false;

@@ -38,34 +38,14 @@ void usage()
     std::fprintf(stderr, "usage: %s [-i LEVEL] [-l MIN:MAX] [-c 0xMIN:0xMAX] NAME (qor-standin label tool)\n", program);
 }
 
+// Like the databases' numbers, but a hexadecimal one may carry "0x".
 bool parseNumber(const std::string &text, int base, uint64_t limit, uint64_t &value)
 {
     std::string digits = text;
     if (base == 16 && digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
         digits.erase(0, 2);
     }
-    if (digits.empty() || digits.size() > 20) {
-        return false;
-    }
-    uint64_t result = 0;
-    for (char c : digits) {
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (base == 16 && c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (base == 16 && c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return false;
-        }
-        if (result > (limit - digit) / static_cast<unsigned>(base)) {
-            return false;
-        }
-        result = result * static_cast<unsigned>(base) + digit;
-    }
-    value = result;
-    return true;
+    return QorStandin::parseNumber(digits, base, limit, value);
 }
 
 bool parsePair(const char *text, int base, uint64_t limit, uint64_t &first, uint64_t &second)

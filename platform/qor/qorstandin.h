@@ -14,6 +14,7 @@
 
 #include "qorsecurity.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,6 +44,10 @@ std::string configPath();
 
 // Account names are non-empty and hold no ':' or line break.
 bool validAccountName(const char *name);
+
+// Parses text as a number in base 10 or 16 (digits only, no prefix or sign)
+// that is at most limit. False, with value untouched, for anything else.
+bool parseNumber(const std::string &text, int base, uint64_t limit, uint64_t &value);
 
 // Changes the account's entry under the database's write lock, so that a
 // partial change (only levels, only categories) cannot race with another
