@@ -1,24 +1,72 @@
 #include "usermanagementmodule.h"
 #include "ui_usermanagementmodule.h"
 
+#include <KSqueezedTextLabel>
+
 #include <QAction>
 #include <QCompleter>
+#include <QDate>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QKeySequence>
+#include <QScopedValueRollback>
+#include <QTimer>
 
+#include <KAuth/ExecuteJob>
 #include <KLocalizedString>
+
+#include <clocale>
 
 #include "kcmframework/kcmoduleswitcher.h"
 #include "kcmframework/messagesmanager.h"
 #include "kcmframework/statewidget.h"
+#include "accountserviceclient.h"
+#include "formrows.h"
+#include "groupinfo.h"
+#include "limitsparser.h"
 #include "nimbaadmin/packagemanager.h"
+#include "parametersummaries.h"
 #include "qorsecurity.h"
 #include "userinfo.h"
 #include "userlistmodel.h"
 #include "userutils.h"
 
 const QString adminGroupName = QStringLiteral("morvel-admin");
+
+namespace
+{
+// The helper runs each account tool with 30 s to start and 30 s to finish.
+// KAuth's default D-Bus timeout (25 s) would give up on a slow but healthy
+// helper and report a failure while the change goes on.
+constexpr int toolTimeLimitMs = 60 * 1000;
+constexpr int helperOverheadMs = 15 * 1000;
+
+// The reply's value converted to the member's type; missing when the key is
+// absent, 0 when the value does not convert.
+template<typename T>
+T replyValue(const QVariantMap &reply, const QString &key, T missing = T())
+{
+    const auto it = reply.constFind(key);
+    if (it == reply.constEnd()) {
+        return missing;
+    }
+    QVariant value = it.value();
+    if (!value.convert(qMetaTypeId<T>())) {
+        return T();
+    }
+    return value.value<T>();
+}
+
+QString dateText(qint64 days)
+{
+    return QDate(1970, 1, 1).addDays(days).toString(Qt::TextDate);
+}
+
+QStringList groupList(const KSqueezedTextLabel *label)
+{
+    return label->fullText().split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+}
 
 UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &args)
     : KCMSS::SecurityKCModule(QStringLiteral("morvel_kcm_users"), parent, args)
@@ -215,17 +263,403 @@ void UserManagementModule::on_adminCheckBox_clicked(bool checked)
 
 void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
 {
-    Q_UNUSED(index)
+    ++rowsShown;
+    dropPendingRead();
+    readWarning.clear();
+
+    UserInfo *user = userListModel->user(index);
+    if (!user) {
+        ui->userGeneralGroupBox->setEnabled(false);
+        ui->lockSettingsButton->setEnabled(false);
+        clearForm();
+        return;
+    }
+
+    setNewUserMode(false);
+
+    ui->userNameLineEdit->setText(user->name());
+    ui->uidSpinBox->setValue(int(user->uid()));
+    fillPrimaryGroupComboBox(*user);
+    ui->homePathLineEdit->setText(user->home());
+    ui->shellLineEdit->setText(user->shell());
+    ui->gecosLineEdit->setText(user->gecos());
+    ui->groupsLabel->setText(user->groupNames().join(QLatin1Char(',')));
+    // Nothing of the account left before must look like this account's.
+    forgetHelperValues();
+
+    ui->userGeneralGroupBox->setEnabled(true);
+    ui->userNameLineEdit->setEnabled(false);
+    ui->uidSpinBox->setEnabled(false);
+    ui->moveHomeCheckBox->setEnabled(false);
+    ui->lockSettingsButton->setEnabled(false);
+    resetFailLogCount = false;
+
+    QString errorText;
+    LimitsParser limits;
+    limits.readLimitsConf(errorText);
+    const QVariant maxLogins = limits.getItem(user->name(), QStringLiteral("maxlogins"));
+    ui->maxLoginsDescriptionLabel->setText(maxLogins.isNull() ? i18nc("login number", "Unlimited") : maxLogins.toString());
+
+    KAuth::Action action = helperAction(QStringLiteral("access"), 2);
+    action.addArgument(QStringLiteral("user"), ui->userNameLineEdit->text());
+    action.addArgument(QStringLiteral("userIconPath"), getUserIconFile(user->name(), errorText));
+    addLocaleArguments(action);
+
+    if (!errorText.isEmpty()) {
+        readWarning = errorText;
+        messagesManager()->newMessage(errorText, 2, QString(), 0);
+    }
+
+    if (action.status() == KAuth::Action::AuthRequiredStatus) {
+        stateWidget()->waitState(1);
+        authRequestConnection = connect(stateWidget(), &KCMMV::StateWidget::authRequest, this, [this, action]() {
+            QObject::disconnect(authRequestConnection);
+            readUserParameters(action);
+        });
+    } else {
+        readUserParameters(action);
+    }
 }
 
 void UserManagementModule::readUserParameters(KAuth::Action action)
 {
-    Q_UNUSED(action)
+    // A job of the access action started while a reply of that action is
+    // being handed out would take that reply as its own: such starts wait for
+    // the event loop.
+    if (runningReadJob || handlingReadResult) {
+        queuedRead = action;
+        hasQueuedRead = true;
+        if (!runningReadJob) {
+            scheduleQueuedRead();
+        }
+        return;
+    }
+    KAuth::ExecuteJob *job = action.execute();
+    readJob = job;
+    runningReadJob = job;
+    connect(job, &KJob::result, this, &UserManagementModule::onReadUserParametersJobFinished);
+    connect(job, &KAuth::ExecuteJob::statusChanged, this, [this, job](KAuth::Action::AuthStatus status) {
+        if (status != KAuth::Action::AuthorizedStatus || job != readJob) {
+            return;
+        }
+        // Old refusals and failures go; a warning about this very read stays.
+        messagesManager()->clearMessages();
+        if (!readWarning.isEmpty()) {
+            messagesManager()->newMessage(readWarning, 2, QString(), 0);
+        }
+    });
+    job->start();
 }
 
 void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
 {
-    Q_UNUSED(job)
+    if (job == runningReadJob) {
+        runningReadJob = nullptr;
+    }
+    if (hasQueuedRead && !runningReadJob) {
+        scheduleQueuedRead();
+    }
+    const QScopedValueRollback<bool> handling(handlingReadResult, true);
+    // A reply for a row the administrator has left.
+    if (job != readJob) {
+        return;
+    }
+    readJob = nullptr;
+
+    if (job->error() == KAuth::ActionReply::AuthorizationDeniedError) {
+        stateWidget()->waitState(1);
+        pendingUserName.clear();
+        showHelperValuesUnknown();
+        return;
+    }
+    if (job->error() != 0) {
+        messagesManager()->newMessage(job->errorString(), 3, QString(), 0);
+        stateWidget()->resetState();
+        pendingUserName.clear();
+        showHelperValuesUnknown();
+        return;
+    }
+
+    const QVariantMap reply = static_cast<KAuth::ExecuteJob *>(job)->data();
+    ui->lockSettingsButton->setEnabled(true);
+    setHelperEditorsEnabled(true);
+
+    personal = replyValue<bool>(reply, QStringLiteral("personal"));
+    failLog = replyValue<int>(reply, QStringLiteral("failLog"));
+    maxFailLog = replyValue<int>(reply, QStringLiteral("maxFailLog"));
+    maxFailLockLog = replyValue<int>(reply, QStringLiteral("maxFailLockLog"), -1);
+    if (maxFailLockLog == -1) {
+        failLimit = maxFailLog;
+    } else if (personal) {
+        failLimit = maxFailLog != 0 ? maxFailLog : maxFailLockLog;
+    } else {
+        failLimit = maxFailLockLog;
+    }
+
+    emptyPassword = replyValue<bool>(reply, QStringLiteral("emptyPassword"));
+    lockPassword = replyValue<bool>(reply, QStringLiteral("lockPassword"));
+    lockAccount = replyValue<bool>(reply, QStringLiteral("lockAccount"));
+    maxInterval = replyValue<qint64>(reply, QStringLiteral("maxInterval"));
+    minInterval = replyValue<qint64>(reply, QStringLiteral("minInterval"));
+    warningInterval = replyValue<qint64>(reply, QStringLiteral("warningInterval"));
+    inactiveInterval = replyValue<qint64>(reply, QStringLiteral("inactiveInterval"));
+    expireDate = replyValue<qint64>(reply, QStringLiteral("expireDate"));
+
+    QString errorText;
+    const QString loginTime = getUserLoginTime(ui->userNameLineEdit->text(), errorText);
+    ui->lastLoginDescriptionLabel->setText(!loginTime.isEmpty() && errorText.isEmpty() ? loginTime : i18nc("login time", "Not registered"));
+    if (!errorText.isEmpty()) {
+        messagesManager()->newMessage(errorText, 2, QString(), 0);
+    }
+
+    updateDescriptions();
+
+    if (qor_get_max_ilev() != 0) {
+        iLevel = replyValue<quint32>(reply, QStringLiteral("iLevel"));
+        ui->micDescriptionLabel->setText(integrityLevelText(iLevel));
+    }
+
+    linuxCapabilities = replyValue<quint64>(reply, QStringLiteral("linuxCapabilities"));
+    tovralCapabilities = replyValue<quint32>(reply, QStringLiteral("tovralCapabilities"));
+    if (ui->capabilitiesDescriptionLabel) {
+        if (replyValue<bool>(reply, QStringLiteral("hideCapabilities"))) {
+            // This edition keeps no capabilities: the row goes for good.
+            ui->additionalFormLayout->removeRow(ui->capabilitiesLabel);
+            ui->capabilitiesLabel = nullptr;
+            ui->capabilitiesLayout = nullptr;
+            ui->capabilitiesDescriptionLabel = nullptr;
+            ui->capabilitiesButton = nullptr;
+        } else {
+            ui->capabilitiesDescriptionLabel->setText(capabilitiesText(linuxCapabilities, tovralCapabilities));
+        }
+    }
+
+    if (tovral_mac_enabled() != 0) {
+        minLevel = replyValue<quint8>(reply, QStringLiteral("minLevel"));
+        maxLevel = replyValue<quint8>(reply, QStringLiteral("maxLevel"));
+        minCategory = replyValue<quint64>(reply, QStringLiteral("minCategory"));
+        maxCategory = replyValue<quint64>(reply, QStringLiteral("maxCategory"));
+        ui->confidentialityDescriptionLabel->setText(levelRangeText(minLevel, maxLevel));
+        ui->categoriesDescriptionLabel->setText(categoryRangeText(minCategory, maxCategory));
+    }
+
+    ui->kioskDescriptionLabel->setText(replyValue<bool>(reply, QStringLiteral("kioskMode")) ? i18n("Enabled") : i18n("Disabled"));
+    // An expired account shows its real expiry here, not the day 0 of a
+    // locked account that updateDescriptions() shows after an edit.
+    ui->expirationDescriptionLabel->setText(expireDate < 0 ? i18nc("date", "Unlimited") : dateText(expireDate));
+
+    QPixmap picture;
+    const QByteArray pictureBytes = replyValue<QByteArray>(reply, QStringLiteral("userIcon"));
+    if (!pictureBytes.isEmpty()) {
+        picture.loadFromData(pictureBytes);
+    }
+    setIconFromPixmap(picture);
+
+    updateAdminCheckBox();
+    stateWidget()->resetState();
+
+    if (!pendingUserName.isEmpty()) {
+        const QString name = pendingUserName;
+        pendingUserName.clear();
+        QModelIndex found = userListModel->findUser(name);
+        if (!found.isValid()) {
+            userListModel->setFilter(UserListModel::All);
+            // The filter box tells what the list shows.
+            const QSignalBlocker blocker(ui->userFilterComboBox);
+            ui->userFilterComboBox->setCurrentIndex(ui->userFilterComboBox->findData(static_cast<int>(UserListModel::All)));
+            found = userListModel->findUser(name);
+        }
+        if (found.isValid()) {
+            ui->usersListView->setCurrentIndex(found);
+        }
+    }
+}
+
+void UserManagementModule::updateDescriptions()
+{
+    const QString password = emptyPassword ? i18n("Empty") : i18n("Assigned");
+    ui->passwordDescriptionLabel->setText(lockPassword ? i18n("%1 (locked)", password) : password);
+
+    const bool active = !lockAccount && !lockPassword && (failLog < failLimit || failLimit < 1);
+    ui->accountStatusLabel->setText(active ? i18nc("account", "Active") : i18nc("account", "Locked"));
+
+    if (lockAccount) {
+        ui->expirationDescriptionLabel->setText(dateText(0));
+    } else {
+        ui->expirationDescriptionLabel->setText(expireDate < 0 ? i18nc("date", "Unlimited") : dateText(expireDate));
+    }
+
+    if (failLog != 0 && failLimit != 0 && failLog >= failLimit) {
+        ui->failLogDescriptionLabel->setText(QStringLiteral("<b><font color=\"red\">%1</font></b>/%2").arg(failLog).arg(failLimit));
+    } else {
+        ui->failLogDescriptionLabel->setText(QStringLiteral("%1/%2").arg(failLog).arg(failLimit));
+    }
+
+    ui->resetLogButton->setEnabled(failLog >= 1);
+}
+
+void UserManagementModule::updateAdminCheckBox()
+{
+    const bool inGroup = groupList(ui->groupsLabel).contains(adminGroupName);
+    if (qor_get_max_ilev() != 0) {
+        const bool topLevel = iLevel == 63;
+        if (inGroup && topLevel) {
+            ui->adminCheckBox->setCheckState(Qt::Checked);
+        } else if (inGroup || topLevel) {
+            ui->adminCheckBox->setCheckState(Qt::PartiallyChecked);
+        } else {
+            ui->adminCheckBox->setCheckState(Qt::Unchecked);
+        }
+    } else {
+        ui->adminCheckBox->setCheckState(inGroup ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void UserManagementModule::scheduleQueuedRead()
+{
+    QTimer::singleShot(0, this, [this]() {
+        if (hasQueuedRead && !runningReadJob && !handlingReadResult) {
+            hasQueuedRead = false;
+            readUserParameters(queuedRead);
+        }
+    });
+}
+
+void UserManagementModule::dropPendingRead()
+{
+    readJob = nullptr;
+    hasQueuedRead = false;
+    QObject::disconnect(authRequestConnection);
+}
+
+void UserManagementModule::clearForm()
+{
+    // A reply still on its way must not refill the emptied form.
+    dropPendingRead();
+    ui->userNameLineEdit->clear();
+    ui->uidSpinBox->setValue(0);
+    ui->uidSpinBox->clear();
+    ui->primaryGroupComboBox->clear();
+    ui->primaryGroupLabel->clear();
+    ui->homePathLineEdit->clear();
+    ui->shellLineEdit->clear();
+    ui->gecosLineEdit->clear();
+    ui->groupsLabel->clear();
+    ui->maxLoginsDescriptionLabel->clear();
+    forgetHelperValues();
+    resetFailLogCount = false;
+    userIcon = QPixmap();
+}
+
+void UserManagementModule::forgetHelperValues()
+{
+    emptyPassword = false;
+    lockPassword = false;
+    lockAccount = false;
+    personal = false;
+    maxFailLog = 0;
+    failLimit = 0;
+    failLog = 0;
+    maxFailLockLog = -1;
+    linuxCapabilities = 0;
+    tovralCapabilities = 0;
+    minLevel = 0;
+    maxLevel = 0;
+    minCategory = 0;
+    maxCategory = 0;
+    iLevel = 0;
+    maxInterval = -1;
+    minInterval = -1;
+    warningInterval = -1;
+    inactiveInterval = -1;
+    expireDate = -1;
+
+    ui->adminCheckBox->setCheckState(Qt::Unchecked);
+    ui->passwordDescriptionLabel->clear();
+    ui->kioskDescriptionLabel->clear();
+    if (ui->capabilitiesDescriptionLabel) {
+        ui->capabilitiesDescriptionLabel->clear();
+    }
+    if (qor_get_max_ilev() != 0 && ui->micDescriptionLabel) {
+        ui->micDescriptionLabel->clear();
+    }
+    if (tovral_mac_enabled() != 0 && ui->confidentialityDescriptionLabel) {
+        ui->confidentialityDescriptionLabel->clear();
+        ui->categoriesDescriptionLabel->clear();
+    }
+    ui->accountStatusLabel->clear();
+    ui->lastLoginDescriptionLabel->clear();
+    ui->failLogDescriptionLabel->clear();
+    ui->expirationDescriptionLabel->clear();
+    setIconFromPixmap(QPixmap());
+    setHelperEditorsEnabled(false);
+}
+
+void UserManagementModule::showHelperValuesUnknown()
+{
+    const QString unknown = i18nc("a value that could not be read", "Unknown");
+    ui->passwordDescriptionLabel->setText(unknown);
+    ui->accountStatusLabel->setText(unknown);
+    ui->expirationDescriptionLabel->setText(unknown);
+    ui->failLogDescriptionLabel->setText(unknown);
+    ui->kioskDescriptionLabel->setText(unknown);
+    ui->lastLoginDescriptionLabel->setText(unknown);
+    if (ui->capabilitiesDescriptionLabel) {
+        ui->capabilitiesDescriptionLabel->setText(unknown);
+    }
+    if (qor_get_max_ilev() != 0 && ui->micDescriptionLabel) {
+        ui->micDescriptionLabel->setText(unknown);
+    }
+    if (tovral_mac_enabled() != 0 && ui->confidentialityDescriptionLabel) {
+        ui->confidentialityDescriptionLabel->setText(unknown);
+        ui->categoriesDescriptionLabel->setText(unknown);
+    }
+}
+
+void UserManagementModule::setHelperEditorsEnabled(bool enabled)
+{
+    for (QWidget *editor : std::initializer_list<QWidget *>{ui->expirationButton,
+                                                            ui->resetLogButton,
+                                                            ui->adminCheckBox,
+                                                            ui->printUserCardButton,
+                                                            ui->capabilitiesButton,
+                                                            ui->micButton,
+                                                            ui->confidentialityButton,
+                                                            ui->categoriesButton}) {
+        if (editor) {
+            editor->setEnabled(enabled);
+        }
+    }
+}
+
+void UserManagementModule::setIconFromPixmap(const QPixmap &pixmap)
+{
+    ui->userIconButton->setIcon(pixmap.isNull() ? QIcon() : QIcon(pixmap));
+}
+
+void UserManagementModule::fillPrimaryGroupComboBox(const UserInfo &user)
+{
+    ui->primaryGroupComboBox->clear();
+    const QList<GroupInfo *> groups = user.groups();
+    for (const GroupInfo *group : groups) {
+        ui->primaryGroupComboBox->addItem(group->isSystem() ? systemGroupIcon : groupIcon, group->name(), group->gid());
+    }
+    ui->primaryGroupComboBox->setCurrentIndex(
+        ui->primaryGroupComboBox->findText(user.primaryGroup().name(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void UserManagementModule::addLocaleArguments(KAuth::Action &action) const
+{
+    action.addArgument(QStringLiteral("languages"), KLocalizedString::languages());
+    action.addArgument(QStringLiteral("lcmessages"), QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)));
+}
+
+KAuth::Action UserManagementModule::helperAction(const QString &verb, int toolRuns) const
+{
+    KAuth::Action action(QStringLiteral(ACCOUNTS_HELPER_ID ".") + verb);
+    action.setHelperId(QStringLiteral(ACCOUNTS_HELPER_ID));
+    action.setTimeout(toolRuns * toolTimeLimitMs + helperOverheadMs);
+    return action;
 }
 
 void UserManagementModule::onWriteUserParametersJobFinished(KJob *job)
@@ -238,11 +672,17 @@ void UserManagementModule::onUserFilterChanged(int index)
     const auto filter = static_cast<UserListModel::Filter>(ui->userFilterComboBox->itemData(index, Qt::UserRole).toInt());
     userListModel->setFilter(filter);
     if (userListModel->isEmpty()) {
+        // No row is current any more: the form must not go on showing an
+        // account the list no longer offers.
+        onCurrentRowChanged(QModelIndex());
         return;
     }
     const QModelIndex first = userListModel->index(0, 0);
+    const quint64 shownBefore = rowsShown;
     ui->usersListView->setCurrentIndex(first);
-    onCurrentRowChanged(first);
+    if (rowsShown == shownBefore) {
+        onCurrentRowChanged(first);
+    }
 }
 
 void UserManagementModule::onHomePathEdited()
@@ -278,4 +718,33 @@ UserInfo *UserManagementModule::currentUser() const
 void UserManagementModule::setNewUserMode(bool on)
 {
     newUserMode = on;
+    ui->userNameLineEdit->setEnabled(on);
+    ui->uidSpinBox->setEnabled(on);
+    ui->usersListView->setEnabled(!on);
+    ui->moveHomeCheckBox->setHidden(on);
+    ui->resetLogButton->setEnabled(!on);
+    ui->addUserButton->setEnabled(!on);
+    ui->removeUserButton->setEnabled(!on);
+    if (on) {
+        // A reply for the account shown before must not fill the new one.
+        dropPendingRead();
+        setHelperEditorsEnabled(true);
+        ui->resetLogButton->setEnabled(false);
+        ui->createPrimaryGroupCheckBox->show();
+        hideFormRow(ui->formLayout, ui->passwordLayout);
+        hideFormRow(ui->formLayout, ui->lastLoginLayout);
+        hideFormRow(ui->additionalFormLayout, ui->maxLoginsLayout);
+        hideFormRow(ui->additionalFormLayout, ui->kioskLayout);
+        const QModelIndex row = userListModel->setNewUserName(QString());
+        const QSignalBlocker blocker(ui->usersListView->selectionModel());
+        ui->usersListView->setCurrentIndex(row);
+    } else {
+        ui->createPrimaryGroupCheckBox->hide();
+        ui->createPrimaryGroupCheckBox->setChecked(false);
+        ui->primaryGroupLabel->hide();
+        showFormRow(ui->formLayout, ui->passwordLabel, ui->passwordLayout, 2);
+        showFormRow(ui->formLayout, ui->lastLoginLabel, ui->lastLoginLayout, 5);
+        showFormRow(ui->additionalFormLayout, ui->maxLoginsLabel, ui->maxLoginsLayout, 5);
+        showFormRow(ui->additionalFormLayout, ui->kioskLabel, ui->kioskLayout, 6);
+    }
 }

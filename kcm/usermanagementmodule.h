@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QMetaObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <KAuth/Action>
@@ -79,6 +81,27 @@ private:
     void setNewUserMode(bool on);
     void dropUnusedRows();
 
+    // Showing an account.
+    void updateDescriptions();
+    void updateAdminCheckBox();
+    void clearForm();
+    void addLocaleArguments(KAuth::Action &action) const;
+    // An action of the helper with a time limit that covers its tool runs.
+    KAuth::Action helperAction(const QString &verb, int toolRuns) const;
+    void fillPrimaryGroupComboBox(const UserInfo &user);
+    // Forgets the helper's values of the account shown: parameters back to
+    // their initial values, their texts empty.
+    void forgetHelperValues();
+    // The helper's values could not be read: their texts say so.
+    void showHelperValuesUnknown();
+    // Editors of values that only the helper knows; usable once they are read.
+    void setHelperEditorsEnabled(bool enabled);
+    void setIconFromPixmap(const QPixmap &pixmap);
+    // Drops the read of the account left: its reply, its queued start and
+    // its wait for authorisation.
+    void dropPendingRead();
+    void scheduleQueuedRead();
+
     Ui::UserManagementModule *ui;
     UserListModel *userListModel;
     NewUserDefaults newUserDefaults;
@@ -110,4 +133,21 @@ private:
     qint64 warningInterval = -1;
     qint64 inactiveInterval = -1;
     qint64 expireDate = -1;
+
+    // The read whose reply belongs to the account shown; replies of other
+    // reads arrive for a row the administrator has left and are dropped.
+    QPointer<KJob> readJob;
+    // The access job in flight. KAuth hands the first reply of an action to
+    // every job of that action that is waiting, so reads run one at a time;
+    // the latest one asked for while another runs waits here.
+    QPointer<KJob> runningReadJob;
+    KAuth::Action queuedRead;
+    bool hasQueuedRead = false;
+    bool handlingReadResult = false;
+    // A failure text of the side services met while preparing that read.
+    QString readWarning;
+    // The read waiting for the administrator's authorisation.
+    QMetaObject::Connection authRequestConnection;
+    // Counts onCurrentRowChanged calls, so the filter handler reads once.
+    quint64 rowsShown = 0;
 };
