@@ -76,7 +76,7 @@ UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &
     , groupIcon(QIcon::fromTheme(QStringLiteral("group")))
 {
     // A switch from a sibling module calls the requested slot, then loads.
-    setDefaultCallState(static_cast<KCMMV::KCModulesSwitcher::CallState>(5));
+    setDefaultCallState(KCMMV::KCModulesSwitcher::CallMethodAndLoad);
 
     ui->setupUi(this);
     ui->splitter->setSizes({50, 150});
@@ -263,9 +263,9 @@ void UserManagementModule::on_adminCheckBox_clicked(bool checked)
 
 void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
 {
-    ++rowsShown;
+    ++m_rowsShown;
     dropPendingRead();
-    readWarning.clear();
+    m_readWarning.clear();
 
     UserInfo *user = userListModel->user(index);
     if (!user) {
@@ -306,14 +306,14 @@ void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
     addLocaleArguments(action);
 
     if (!errorText.isEmpty()) {
-        readWarning = errorText;
-        messagesManager()->newMessage(errorText, 2, QString(), 0);
+        m_readWarning = errorText;
+        messagesManager()->newMessage(errorText, KCMMV::MessagesManager::Warning);
     }
 
     if (action.status() == KAuth::Action::AuthRequiredStatus) {
-        stateWidget()->waitState(1);
-        authRequestConnection = connect(stateWidget(), &KCMMV::StateWidget::authRequest, this, [this, action]() {
-            QObject::disconnect(authRequestConnection);
+        stateWidget()->waitState(KCMMV::AuthorizationState);
+        m_authRequestConnection = connect(stateWidget(), &KCMMV::StateWidget::authRequest, this, [this, action]() {
+            QObject::disconnect(m_authRequestConnection);
             readUserParameters(action);
         });
     } else {
@@ -326,26 +326,26 @@ void UserManagementModule::readUserParameters(KAuth::Action action)
     // A job of the access action started while a reply of that action is
     // being handed out would take that reply as its own: such starts wait for
     // the event loop.
-    if (runningReadJob || handlingReadResult) {
-        queuedRead = action;
-        hasQueuedRead = true;
-        if (!runningReadJob) {
+    if (m_runningReadJob || m_handlingReadResult) {
+        m_queuedRead = action;
+        m_hasQueuedRead = true;
+        if (!m_runningReadJob) {
             scheduleQueuedRead();
         }
         return;
     }
     KAuth::ExecuteJob *job = action.execute();
-    readJob = job;
-    runningReadJob = job;
+    m_readJob = job;
+    m_runningReadJob = job;
     connect(job, &KJob::result, this, &UserManagementModule::onReadUserParametersJobFinished);
     connect(job, &KAuth::ExecuteJob::statusChanged, this, [this, job](KAuth::Action::AuthStatus status) {
-        if (status != KAuth::Action::AuthorizedStatus || job != readJob) {
+        if (status != KAuth::Action::AuthorizedStatus || job != m_readJob) {
             return;
         }
         // Old refusals and failures go; a warning about this very read stays.
         messagesManager()->clearMessages();
-        if (!readWarning.isEmpty()) {
-            messagesManager()->newMessage(readWarning, 2, QString(), 0);
+        if (!m_readWarning.isEmpty()) {
+            messagesManager()->newMessage(m_readWarning, KCMMV::MessagesManager::Warning);
         }
     });
     job->start();
@@ -353,27 +353,27 @@ void UserManagementModule::readUserParameters(KAuth::Action action)
 
 void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
 {
-    if (job == runningReadJob) {
-        runningReadJob = nullptr;
+    if (job == m_runningReadJob) {
+        m_runningReadJob = nullptr;
     }
-    if (hasQueuedRead && !runningReadJob) {
+    if (m_hasQueuedRead && !m_runningReadJob) {
         scheduleQueuedRead();
     }
-    const QScopedValueRollback<bool> handling(handlingReadResult, true);
+    const QScopedValueRollback<bool> handling(m_handlingReadResult, true);
     // A reply for a row the administrator has left.
-    if (job != readJob) {
+    if (job != m_readJob) {
         return;
     }
-    readJob = nullptr;
+    m_readJob = nullptr;
 
     if (job->error() == KAuth::ActionReply::AuthorizationDeniedError) {
-        stateWidget()->waitState(1);
+        stateWidget()->waitState(KCMMV::AuthorizationState);
         pendingUserName.clear();
         showHelperValuesUnknown();
         return;
     }
     if (job->error() != 0) {
-        messagesManager()->newMessage(job->errorString(), 3, QString(), 0);
+        messagesManager()->newMessage(job->errorString(), KCMMV::MessagesManager::Error);
         stateWidget()->resetState();
         pendingUserName.clear();
         showHelperValuesUnknown();
@@ -409,14 +409,18 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
     const QString loginTime = getUserLoginTime(ui->userNameLineEdit->text(), errorText);
     ui->lastLoginDescriptionLabel->setText(!loginTime.isEmpty() && errorText.isEmpty() ? loginTime : i18nc("login time", "Not registered"));
     if (!errorText.isEmpty()) {
-        messagesManager()->newMessage(errorText, 2, QString(), 0);
+        messagesManager()->newMessage(errorText, KCMMV::MessagesManager::Warning);
     }
 
     updateDescriptions();
 
+    // A feature may have come on after the page dropped its row: the value
+    // is still read, there is just no row to show it in.
     if (qor_get_max_ilev() != 0) {
         iLevel = replyValue<quint32>(reply, QStringLiteral("iLevel"));
-        ui->micDescriptionLabel->setText(integrityLevelText(iLevel));
+        if (ui->micDescriptionLabel) {
+            ui->micDescriptionLabel->setText(integrityLevelText(iLevel));
+        }
     }
 
     linuxCapabilities = replyValue<quint64>(reply, QStringLiteral("linuxCapabilities"));
@@ -439,8 +443,10 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
         maxLevel = replyValue<quint8>(reply, QStringLiteral("maxLevel"));
         minCategory = replyValue<quint64>(reply, QStringLiteral("minCategory"));
         maxCategory = replyValue<quint64>(reply, QStringLiteral("maxCategory"));
-        ui->confidentialityDescriptionLabel->setText(levelRangeText(minLevel, maxLevel));
-        ui->categoriesDescriptionLabel->setText(categoryRangeText(minCategory, maxCategory));
+        if (ui->confidentialityDescriptionLabel) {
+            ui->confidentialityDescriptionLabel->setText(levelRangeText(minLevel, maxLevel));
+            ui->categoriesDescriptionLabel->setText(categoryRangeText(minCategory, maxCategory));
+        }
     }
 
     ui->kioskDescriptionLabel->setText(replyValue<bool>(reply, QStringLiteral("kioskMode")) ? i18n("Enabled") : i18n("Disabled"));
@@ -518,18 +524,18 @@ void UserManagementModule::updateAdminCheckBox()
 void UserManagementModule::scheduleQueuedRead()
 {
     QTimer::singleShot(0, this, [this]() {
-        if (hasQueuedRead && !runningReadJob && !handlingReadResult) {
-            hasQueuedRead = false;
-            readUserParameters(queuedRead);
+        if (m_hasQueuedRead && !m_runningReadJob && !m_handlingReadResult) {
+            m_hasQueuedRead = false;
+            readUserParameters(m_queuedRead);
         }
     });
 }
 
 void UserManagementModule::dropPendingRead()
 {
-    readJob = nullptr;
-    hasQueuedRead = false;
-    QObject::disconnect(authRequestConnection);
+    m_readJob = nullptr;
+    m_hasQueuedRead = false;
+    QObject::disconnect(m_authRequestConnection);
 }
 
 void UserManagementModule::clearForm()
@@ -580,10 +586,10 @@ void UserManagementModule::forgetHelperValues()
     if (ui->capabilitiesDescriptionLabel) {
         ui->capabilitiesDescriptionLabel->clear();
     }
-    if (qor_get_max_ilev() != 0 && ui->micDescriptionLabel) {
+    if (ui->micDescriptionLabel) {
         ui->micDescriptionLabel->clear();
     }
-    if (tovral_mac_enabled() != 0 && ui->confidentialityDescriptionLabel) {
+    if (ui->confidentialityDescriptionLabel) {
         ui->confidentialityDescriptionLabel->clear();
         ui->categoriesDescriptionLabel->clear();
     }
@@ -607,10 +613,10 @@ void UserManagementModule::showHelperValuesUnknown()
     if (ui->capabilitiesDescriptionLabel) {
         ui->capabilitiesDescriptionLabel->setText(unknown);
     }
-    if (qor_get_max_ilev() != 0 && ui->micDescriptionLabel) {
+    if (ui->micDescriptionLabel) {
         ui->micDescriptionLabel->setText(unknown);
     }
-    if (tovral_mac_enabled() != 0 && ui->confidentialityDescriptionLabel) {
+    if (ui->confidentialityDescriptionLabel) {
         ui->confidentialityDescriptionLabel->setText(unknown);
         ui->categoriesDescriptionLabel->setText(unknown);
     }
@@ -678,9 +684,9 @@ void UserManagementModule::onUserFilterChanged(int index)
         return;
     }
     const QModelIndex first = userListModel->index(0, 0);
-    const quint64 shownBefore = rowsShown;
+    const quint64 shownBefore = m_rowsShown;
     ui->usersListView->setCurrentIndex(first);
-    if (rowsShown == shownBefore) {
+    if (m_rowsShown == shownBefore) {
         onCurrentRowChanged(first);
     }
 }

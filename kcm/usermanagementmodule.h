@@ -136,18 +136,18 @@ private:
 
     // The read whose reply belongs to the account shown; replies of other
     // reads arrive for a row the administrator has left and are dropped.
-    QPointer<KJob> readJob;
+    QPointer<KJob> m_readJob;
     // The access job in flight. KAuth hands the first reply of an action to
     // every job of that action that is waiting, so reads run one at a time;
     // the latest one asked for while another runs waits here.
-    QPointer<KJob> runningReadJob;
-    KAuth::Action queuedRead;
-    bool hasQueuedRead = false;
-    bool handlingReadResult = false;
+    QPointer<KJob> m_runningReadJob;
+    KAuth::Action m_queuedRead;
+    bool m_hasQueuedRead = false;
+    bool m_handlingReadResult = false;
     // A failure text of the side services met while preparing that read.
-    QString readWarning;
+    QString m_readWarning;
     // The read waiting for the administrator's authorisation.
-    QMetaObject::Connection authRequestConnection;
+    QMetaObject::Connection m_authRequestConnection;
     // Counts onCurrentRowChanged calls, so the filter handler reads once.
-    quint64 rowsShown = 0;
+    quint64 m_rowsShown = 0;
 };

@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(box->isVisible(), tovralEnabled);
         QVERIFY(dialog.findChild<QGroupBox *>(QStringLiteral("linuxGroupBox"))->isVisible());
 
-        clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), QDialogButtonBox::Ok);
+        clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.tovralMask(), expected);
         QCOMPARE(dialog.linuxMask(), Q_UINT64_C(0x3));

@@ -77,7 +77,14 @@ inline void clickBox(QAbstractButton *box)
 
 inline void clickButton(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
 {
+    QVERIFY(box);
     QPushButton *button = box->button(which);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Every form of these dialogs names its button box "buttonBox".
+inline void clickButton(QDialog &dialog, QDialogButtonBox::StandardButton which)
+{
+    clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), which);
 }

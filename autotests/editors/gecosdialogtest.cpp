@@ -134,7 +134,7 @@ private Q_SLOTS:
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         QVERIFY(!edit->text().contains(QLatin1Char(',')));
-        clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), QDialogButtonBox::Ok);
+        clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.gecos(), joined);
     }
@@ -155,7 +155,7 @@ private Q_SLOTS:
         bool checked = false;
         QTimer::singleShot(0, &dialog, [&] {
             checked = dialog.focusWidget() == name && name->selectedText() == QLatin1String("Ann Lee");
-            clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+            clickButton(dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         });
         QCOMPARE(dialog.exec(), int(accept ? QDialog::Accepted : QDialog::Rejected));
         QVERIFY(checked);

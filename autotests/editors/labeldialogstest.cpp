@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(offered(minBox).first(), 0);
         QCOMPARE(offered(minBox).last(), maxOut);
 
-        clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), QDialogButtonBox::Ok);
+        clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
             const quint64 edited = which == 0 ? minimum ^ minBefore : maximum ^ maxBefore;
             QCOMPARE(edited, Q_UINT64_C(1) << row);
         }
-        clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), QDialogButtonBox::Ok);
+        clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.minCategories() & ~dialog.maxCategories(), mac_cat_t(0));
     }
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(reported.count(), 0);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        clickButton(dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         QCOMPARE(dialog.result(), int(accept ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(dialog.iLevel(), expected);
     }

@@ -77,7 +77,7 @@ private Q_SLOTS:
 
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), QDialogButtonBox::Ok);
+        clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.deletePassword(), deletePassword);
         QCOMPARE(dialog.lockPassword(), lockShown);

@@ -38,7 +38,7 @@ private:
 
     static void accept(PasswordLifeDialog &dialog)
     {
-        clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), QDialogButtonBox::Ok);
+        clickButton(dialog, QDialogButtonBox::Ok);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 

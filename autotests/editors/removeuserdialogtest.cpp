@@ -62,7 +62,7 @@ private Q_SLOTS:
             clickBox(click == "home" ? home : forceBox);
         }
         QCOMPARE(forceBox->isEnabled(), forceEnabled);
-        clickButton(dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")), QDialogButtonBox::Yes);
+        clickButton(dialog, QDialogButtonBox::Yes);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.removeHome(), removeHome);
         QCOMPARE(dialog.force(), force);
@@ -86,11 +86,10 @@ private Q_SLOTS:
 
         RemoveUserDialog dialog;
         QTimer::singleShot(0, &dialog, [&] {
-            auto *box = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
             if (how == QLatin1String("yes")) {
-                clickButton(box, QDialogButtonBox::Yes);
+                clickButton(dialog, QDialogButtonBox::Yes);
             } else if (how == QLatin1String("no")) {
-                clickButton(box, QDialogButtonBox::No);
+                clickButton(dialog, QDialogButtonBox::No);
             } else if (how == QLatin1String("escape")) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             } else {

@@ -341,6 +341,7 @@ private Q_SLOTS:
     void showAccount();
     void asAdministrator();
     void failedReadShowsUnknown();
+    void labelsTurnedOnLater();
     void replyForLeftRowIgnored_data();
     void replyForLeftRowIgnored();
     void selectHiddenUser();
@@ -351,6 +352,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<KCModule> createModule();
     KCMMV::MorvelKCModule *page(const std::unique_ptr<KCModule> &module);
+    int errorCount(const std::unique_ptr<KCModule> &module);
     bool select(KCModule *module, const QString &account);
     void runCopyAs(const QString &user, const QStringList &arguments);
 };
@@ -369,6 +371,15 @@ std::unique_ptr<KCModule> ShowAccountTest::createModule()
 KCMMV::MorvelKCModule *ShowAccountTest::page(const std::unique_ptr<KCModule> &module)
 {
     return qobject_cast<KCMMV::MorvelKCModule *>(module.get());
+}
+
+// Failed actions reported in the page's message area.
+int ShowAccountTest::errorCount(const std::unique_ptr<KCModule> &module)
+{
+    const auto messages = page(module)->messagesManager()->messages();
+    return std::count_if(messages.cbegin(), messages.cend(), [](const KCMMV::MessagesManager::Message &m) {
+        return m.type == KCMMV::MessagesManager::Error;
+    });
 }
 
 // Makes the account's row current and waits for the helper's reply.
@@ -544,11 +555,33 @@ void ShowAccountTest::failedReadShowsUnknown()
     for (const char *editor : {"lockSettingsButton", "expirationButton", "capabilitiesButton", "confidentialityButton", "micButton", "resetLogButton"}) {
         QVERIFY2(!module->findChild<QWidget *>(QLatin1String(editor))->isEnabled(), editor);
     }
-    const auto messages = page(module)->messagesManager()->messages();
-    QVERIFY(std::any_of(messages.cbegin(), messages.cend(), [](const KCMMV::MessagesManager::Message &m) {
-        return m.type == KCMMV::MessagesManager::Error;
-    }));
+    QVERIFY(errorCount(module) > 0);
     QCOMPARE(page(module)->stateWidget()->state(), KCMMV::NormalState);
+}
+
+// The page drops the label rows when it is built without labels; labels that
+// come on later are read (the administrator state needs the integrity level)
+// but have no row to show them in.
+void ShowAccountTest::labelsTurnedOnLater()
+{
+    if (!isRoot()) {
+        QSKIP("root only");
+    }
+    prepareRow(rows().at(1));
+    QCOMPARE(rows().at(1).modes, Modes::NoLabels);
+    const auto module = createModule();
+    QVERIFY(module);
+    writeModes(Modes::Full);
+    module->load();
+    QVERIFY(select(module.get(), QStringLiteral("shfull")));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(module.get(), QStringLiteral("capabilitiesDescriptionLabel")), label("Linux: <b>0x200000</b>; Tovral: <b>0x1</b>"), 30000);
+
+    for (const char *name : {"confidentialityDescriptionLabel", "categoriesDescriptionLabel", "micDescriptionLabel"}) {
+        QCOMPARE(textOf(module.get(), QLatin1String(name)), absent);
+    }
+    QCOMPARE(textOf(module.get(), QStringLiteral("passwordDescriptionLabel")), label("Assigned"));
+    QCOMPARE(module->findChild<QCheckBox *>(QStringLiteral("adminCheckBox"))->checkState(), Qt::Checked);
+    QCOMPARE(errorCount(module), 0);
 }
 
 void ShowAccountTest::replyForLeftRowIgnored_data()
@@ -600,11 +633,7 @@ void ShowAccountTest::replyForLeftRowIgnored()
     QCOMPARE(module->findChild<QLineEdit *>(QStringLiteral("userNameLineEdit"))->text(), shown);
     QVERIFY(!showsOwnPicture(module.get()));
     QCOMPARE(module->findChild<QCheckBox *>(QStringLiteral("adminCheckBox"))->checkState(), Qt::Unchecked);
-    const auto messages = page(module)->messagesManager()->messages();
-    const int errors = std::count_if(messages.cbegin(), messages.cend(), [](const KCMMV::MessagesManager::Message &m) {
-        return m.type == KCMMV::MessagesManager::Error;
-    });
-    QCOMPARE(errors, password == QLatin1String("Unknown") ? 1 : 0);
+    QCOMPARE(errorCount(module), password == QLatin1String("Unknown") ? 1 : 0);
 }
 
 // selectUser names an account the filter hides: the list shows all accounts

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QFile>
+#include <QPair>
 #include <QRegularExpression>
+#include <QVector>
 
 namespace
 {
@@ -16,9 +18,44 @@ const QString useraddDefaults = QStringLiteral("/etc/default/useradd");
 // purpose: the first assignment of a known key anywhere in the line counts.
 const QRegularExpression adduserAssignment(QStringLiteral("\\s*(DHOME|SKEL|DSHELL|USERGROUPS|USERS_GID|ADD_EXTRA_GROUPS|EXTRA_GROUPS)\\s*=\\s*\"?([^\"]*)\"?"));
 
-bool isSkipped(const QString &line)
+enum class Blanks {
+    Trim, // only at both ends: adduser.conf's values may hold inner blanks
+    Simplify, // also every inner run turned into one space
+};
+
+// The file's lines that are neither empty nor comments; none for an empty
+// path or a file that cannot be read.
+QStringList settingLines(const QString &path, Blanks blanks)
 {
-    return line.isEmpty() || line.startsWith(QLatin1Char('#'));
+    QStringList lines;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return lines;
+    }
+    while (!file.atEnd()) {
+        const QString raw = QString::fromUtf8(file.readLine());
+        const QString line = blanks == Blanks::Trim ? raw.trimmed() : raw.simplified();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) {
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
+// The "KEY<separator>VALUE" lines of the file, each as key and value. A line
+// that does not split into exactly two pieces is skipped, so a trailing
+// comment or a value holding the separator makes it unusable.
+QVector<QPair<QString, QString>> settingPairs(const QString &path, QChar separator)
+{
+    QVector<QPair<QString, QString>> pairs;
+    const QStringList lines = settingLines(path, Blanks::Simplify);
+    for (const QString &line : lines) {
+        const QStringList pieces = line.split(separator, Qt::SkipEmptyParts);
+        if (pieces.size() == 2) {
+            pairs.append({pieces.at(0).trimmed(), pieces.at(1).trimmed()});
+        }
+    }
+    return pairs;
 }
 
 // A value that is not a decimal number leaves the field alone, as useradd and
@@ -81,15 +118,8 @@ QString NewUserDefaults::useraddDefaultsPath()
 
 void NewUserDefaults::readAdduserConf(const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (isSkipped(line)) {
-            continue;
-        }
+    const QStringList lines = settingLines(path, Blanks::Trim);
+    for (const QString &line : lines) {
         const QRegularExpressionMatch match = adduserAssignment.match(line);
         if (!match.hasMatch()) {
             continue;
@@ -127,22 +157,9 @@ void NewUserDefaults::readAdduserConf(const QString &path)
 
 void NewUserDefaults::readLoginDefs(const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).simplified();
-        if (isSkipped(line)) {
-            continue;
-        }
-        // Only "KEY VALUE": a trailing comment makes the line unusable.
-        const QStringList pieces = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (pieces.size() != 2) {
-            continue;
-        }
-        const QString key = pieces.at(0).trimmed();
-        const QString value = pieces.at(1).trimmed();
+    // Only "KEY VALUE": a trailing comment makes the line unusable.
+    const auto pairs = settingPairs(path, QLatin1Char(' '));
+    for (const auto &[key, value] : pairs) {
         if (key == QLatin1String("PASS_MIN_DAYS")) {
             setDays(m_passMinDays, value);
         } else if (key == QLatin1String("PASS_MAX_DAYS")) {
@@ -155,21 +172,8 @@ void NewUserDefaults::readLoginDefs(const QString &path)
 
 void NewUserDefaults::readUseraddDefaults(const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).simplified();
-        if (isSkipped(line)) {
-            continue;
-        }
-        const QStringList pieces = line.split(QLatin1Char('='), Qt::SkipEmptyParts);
-        if (pieces.size() != 2) {
-            continue;
-        }
-        const QString key = pieces.at(0).trimmed();
-        const QString value = pieces.at(1).trimmed();
+    const auto pairs = settingPairs(path, QLatin1Char('='));
+    for (const auto &[key, value] : pairs) {
         if (key == QLatin1String("INACTIVE")) {
             setDays(m_inactive, value);
         } else if (key == QLatin1String("EXPIRE")) {

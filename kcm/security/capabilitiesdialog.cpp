@@ -91,6 +91,7 @@ void CapabilitiesDialog::updateTovralMask()
     showMask(m_tovralModel, ui->tovralCapsLabel, ui->tovralCapsCheckBox);
 }
 
+// The model reports the new mask, which also settles the master box.
 void CapabilitiesDialog::on_linuxCapsCheckBox_clicked(bool checked)
 {
     if (checked) {
@@ -98,7 +99,6 @@ void CapabilitiesDialog::on_linuxCapsCheckBox_clicked(bool checked)
     } else {
         m_linuxModel->deselectAll();
     }
-    updateLinuxMask();
 }
 
 void CapabilitiesDialog::on_tovralCapsCheckBox_clicked(bool checked)
@@ -108,5 +108,4 @@ void CapabilitiesDialog::on_tovralCapsCheckBox_clicked(bool checked)
     } else {
         m_tovralModel->deselectAll();
     }
-    updateTovralMask();
 }
