@@ -5,18 +5,16 @@
 
 #include "argumentcheck.h"
 #include "kauthcall.h"
-#include "qorsecurity.h"
+#include "sandboxfixture.h"
 
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QTest>
 
-#include <cstring>
-
 #include <sys/stat.h>
+
+using namespace SandboxFixture;
 
 namespace
 {
@@ -24,27 +22,6 @@ const QString account = QStringLiteral("kauthread");
 const QString work = QStringLiteral("/tmp/access-kauth");
 const QString defaultFace = QStringLiteral("/usr/share/nimba-dm/faces/.default.face.icon");
 const QByteArray hash("$6$Kq9saltsalt$AnotherFakeHashForTestsxRj3w7Zq2mN5v8LdP0yBcT4sUeH6gW1kXo9aJfI3");
-
-void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(content), qint64(content.size()));
-    file.close();
-    QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-void run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    QProcess process;
-    process.start(program, arguments);
-    QVERIFY(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(30000));
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(QString::fromLocal8Bit(process.readAllStandardError())));
-}
 
 QVariantMap accessArgs(const QString &name, const QString &iconPath)
 {
@@ -85,27 +62,12 @@ void AccessKauthTest::initTestCase()
     run(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--maximum"), QStringLiteral("4"), QStringLiteral("--user"), account});
     writeFile(QStringLiteral("/etc/pam.d/common-auth"), "auth required pam_faillock.so preauth per_user deny=6\nauth required pam_unix.so\n");
     QVERIFY(QDir().mkpath(QStringLiteral("/etc/nimba-kiosk/") + account));
-    writeFile(QStringLiteral("/etc/qor-standin.conf"), "[Modes]\nSpecialEdition=1\nMacEnabled=1\nTovralEnabled=1\nStrictMode=0\nMaxIntegrityLevel=63\n");
+    writeStandinModes(true, true, 63);
     run(QStringLiteral("/usr/sbin/qorl-user"),
         {QStringLiteral("-i"), QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("0:2"), QStringLiteral("-c"), QStringLiteral("0x0:0x6"), account});
-    CAPDB *db = opencapdb_r();
-    QVERIFY(db);
-    QByteArray name = account.toLatin1();
-    const struct capent entry = {name.data(), (quint64(1) << 33) | 1, quint64(1) << 21};
-    QCOMPARE(putcapent_r(db, &entry), 0);
-    closecapdb_r(db);
-
-    // Two fail-lock records of the format pam_faillock writes.
-    QByteArray tally(128, '\0');
-    for (int i = 0; i < 2; ++i) {
-        char *record = tally.data() + 64 * i;
-        std::memcpy(record, "192.0.2.7", 9);
-        const quint16 status = 0x1 | 0x2;
-        const quint64 time = quint64(QDateTime::currentSecsSinceEpoch());
-        std::memcpy(record + 54, &status, 2);
-        std::memcpy(record + 56, &time, 8);
-    }
-    writeFile(QStringLiteral("/run/faillock/") + account, tally, 0600);
+    putCapabilities(account, (quint64(1) << 33) | 1, quint64(1) << 21);
+    // Two failures from a remote host, both just now.
+    writeFailLockRecords(account, 2, remoteHost("192.0.2.7"), 0, 0, 0600);
 
     QVERIFY(QDir().mkpath(work));
     writeFile(work + QStringLiteral("/face.png"), "the account's picture");

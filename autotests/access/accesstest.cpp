@@ -7,92 +7,29 @@
 #include "usershelper.h"
 
 #include "argumentcheck.h"
-#include "qorsecurity.h"
+#include "sandboxfixture.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTest>
-
-#include <cstring>
 
 #include <shadow.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace SandboxFixture;
+
 namespace
 {
 const QString defaultFace = QStringLiteral("/usr/share/nimba-dm/faces/.default.face.icon");
 const QString pamAuth = QStringLiteral("/etc/pam.d/common-auth");
-const QString standinConfig = QStringLiteral("/etc/qor-standin.conf");
 const QByteArray someHash("$6$Mq3saltsalt$0yHcOaZ1FAkeHashForTestsOnlyxDmE5w2q8Gk0m5v8mQ7jZyq3d1oRtN1A9f8Xj2sWQ5eY3vUqZ8rTzP4");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(content), qint64(content.size()));
-}
-
-// Runs a tool and fails the test when it does not exit with 0.
-void run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    QProcess process;
-    process.start(program, arguments);
-    QVERIFY2(process.waitForStarted(), qPrintable(program));
-    process.write(input);
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(30000));
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             qPrintable(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QLatin1String(": ")
-                        + QString::fromLocal8Bit(process.readAllStandardError())));
-}
 
 void addAccount(const QString &name)
 {
     run(QStringLiteral("/usr/sbin/useradd"), {name});
-}
-
-void setModes(bool specialEdition, bool macEnabled, int maxIntegrityLevel)
-{
-    writeFile(standinConfig,
-              QStringLiteral("[Modes]\nSpecialEdition=%1\nMacEnabled=%2\nTovralEnabled=1\nStrictMode=0\nMaxIntegrityLevel=%3\n")
-                  .arg(int(specialEdition))
-                  .arg(int(macEnabled))
-                  .arg(maxIntegrityLevel)
-                  .toLatin1());
-}
-
-// Fail-lock records as pam_faillock writes them: 64 bytes each.
-struct TallyRecord {
-    char source[52];
-    uint16_t reserved;
-    uint16_t status;
-    uint64_t time;
-};
-static_assert(sizeof(TallyRecord) == 64, "tally record layout");
-
-void writeTallies(const QString &name, int count)
-{
-    QByteArray content;
-    for (int i = 0; i < count; ++i) {
-        TallyRecord record{};
-        std::strncpy(record.source, "tty1", sizeof record.source);
-        record.status = 0x1 | 0x4; // valid, from a terminal
-        record.time = uint64_t(QDateTime::currentSecsSinceEpoch() - 60 * i);
-        content.append(reinterpret_cast<const char *>(&record), sizeof record);
-    }
-    writeFile(QStringLiteral("/run/faillock/") + name, content);
 }
 
 // /etc/passwd with the account's password field "*" instead of "x", and at
@@ -161,7 +98,7 @@ void AccessTest::initTestCase()
 void AccessTest::init()
 {
     writeFile(pamAuth, m_pamOriginal);
-    setModes(true, true, 63);
+    writeStandinModes(true, true, 63);
     QFile::remove(defaultFace);
 }
 
@@ -274,9 +211,9 @@ void AccessTest::failureState()
         run(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--maximum"), QString::number(maximum), QStringLiteral("--user"), name});
     }
     if (records > 0) {
-        writeTallies(name, records);
+        writeFailLockRecords(name, records, terminal("tty1"), 0, 60);
     }
-    writeTallies(name + QStringLiteral("x"), 5);
+    writeFailLockRecords(name + QStringLiteral("x"), 5, terminal("tty1"), 0, 60);
 
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
@@ -411,17 +348,12 @@ void AccessTest::labelsAndCapabilities()
     const quint64 linuxMask = (quint64(1) << 40) | 0x5;
     const quint64 vendorMask = (quint64(1) << 35) | 0x3;
     if (entries) {
-        setModes(true, true, 63);
+        writeStandinModes(true, true, 63);
         run(QStringLiteral("/usr/sbin/qorl-user"),
             {QStringLiteral("-i"), QStringLiteral("7"), QStringLiteral("-l"), QStringLiteral("1:3"), QStringLiteral("-c"), QStringLiteral("0x1:0x3"), name});
-        CAPDB *db = opencapdb_r();
-        QVERIFY(db);
-        QByteArray nameBytes = name.toLatin1();
-        const struct capent entry = {nameBytes.data(), vendorMask, linuxMask};
-        QCOMPARE(putcapent_r(db, &entry), 0);
-        closecapdb_r(db);
+        putCapabilities(name, vendorMask, linuxMask);
     }
-    setModes(specialEdition, macEnabled, maxIntegrityLevel);
+    writeStandinModes(specialEdition, macEnabled, maxIntegrityLevel);
 
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));

@@ -5,9 +5,10 @@
 
 #include "userpicturereader.h"
 
+#include "sandboxfixture.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QVector>
 
@@ -20,6 +21,8 @@
 using Outcome = UserPictureReader::Outcome;
 Q_DECLARE_METATYPE(UserPictureReader::Outcome)
 
+using namespace SandboxFixture;
+
 namespace
 {
 const QString work = QStringLiteral("/tmp/picture-reader");
@@ -28,23 +31,6 @@ uid_t uidOf(const QString &name)
 {
     const struct passwd *entry = getpwnam(name.toLatin1().constData());
     return entry ? entry->pw_uid : uid_t(-1);
-}
-
-void writeFile(const QString &path, const QByteArray &content, mode_t mode)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), qint64(content.size()));
-    file.close();
-    QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-void run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QVERIFY2(process.exitCode() == 0, qPrintable(QString::fromLocal8Bit(process.readAllStandardError())));
 }
 }
 

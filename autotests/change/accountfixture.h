@@ -6,43 +6,28 @@
 
 #pragma once
 
+#include "sandboxfixture.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
 
-#include <cstring>
 #include <unistd.h>
 
 namespace AccountFixture
 {
-struct Run {
-    int exitCode = -1;
-    QString output;
-    QString errors;
-};
+using SandboxFixture::writeStandinModes;
+
+// A tool's exit code and output; the tests judge them themselves.
+using Run = SandboxFixture::ToolResult;
 
 inline Run run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
 {
-    QProcess process;
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForStarted(10000)) {
-        result.errors = process.errorString();
-        return result;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = QString::fromUtf8(process.readAllStandardOutput());
-    result.errors = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return SandboxFixture::runTool(program, arguments, input);
 }
 
 // The fields of `getent DATABASE KEY`, split at ':'; empty when there is none.
@@ -191,8 +176,7 @@ inline QMap<QString, QByteArray> accountFiles()
 {
     QMap<QString, QByteArray> files;
     for (const char *path : {"/etc/passwd", "/etc/shadow", "/etc/group", "/etc/gshadow", "/etc/subuid", "/etc/subgid"}) {
-        QFile file{QLatin1String(path)};
-        files.insert(QLatin1String(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        files.insert(QLatin1String(path), SandboxFixture::readAll(QLatin1String(path)));
     }
     return files;
 }
@@ -206,17 +190,6 @@ inline QString pwckReport()
     return result.output + result.errors;
 }
 
-inline void writeStandinModes(bool specialEdition, bool macEnabled, uint maxIntegrityLevel)
-{
-    QFile file(QStringLiteral("/etc/qor-standin.conf"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QStringLiteral("[Modes]\nSpecialEdition=%1\nMacEnabled=%2\nTovralEnabled=1\nStrictMode=0\nMaxIntegrityLevel=%3\n")
-                   .arg(int(specialEdition))
-                   .arg(int(macEnabled))
-                   .arg(maxIntegrityLevel)
-                   .toUtf8());
-}
-
 // Refuses to run anywhere but inside the sandbox: these tests change accounts.
 inline bool insideSandbox()
 {
@@ -226,29 +199,12 @@ inline bool insideSandbox()
 
 namespace AccountFixture
 {
-// Writes count failure records into the account's fail-lock tally, in the
-// layout pam_faillock uses: 52 bytes of source, 16 bits reserved, 16 bits of
-// status, 64 bits of time.
+// Writes count failure records from a terminal into the account's fail-lock
+// tally, the newest a minute old.
 inline bool writeTally(const QString &name, int count)
 {
-    if (run(QStringLiteral("/usr/bin/install"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("0755"), QStringLiteral("/run/faillock")}).exitCode
-        != 0) {
-        return false;
-    }
-    QFile file(QStringLiteral("/run/faillock/") + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        QByteArray record(64, '\0');
-        record.replace(0, 4, "tty1");
-        const quint16 status = 0x1 | 0x4; // valid, from a terminal
-        memcpy(record.data() + 54, &status, sizeof status);
-        const quint64 time = quint64(QDateTime::currentSecsSinceEpoch() - 60 * (i + 1));
-        memcpy(record.data() + 56, &time, sizeof time);
-        file.write(record);
-    }
-    return true;
+    SandboxFixture::writeFailLockRecords(name, count, SandboxFixture::terminal("tty1"), 60, 60);
+    return !QTest::currentTestFailed();
 }
 
 // The failure lines `faillock --user NAME` lists.

@@ -12,7 +12,7 @@
 
 #include "accountserviceclient.h"
 #include "kcmframework/morvelkcmodule.h"
-#include "qorsecurity.h"
+#include "sandboxfixture.h"
 
 #include <KCModule>
 #include <KLocalizedString>
@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -43,6 +42,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utmp.h>
+
+using namespace SandboxFixture;
 
 namespace
 {
@@ -234,43 +235,16 @@ QString buildPath(const QString &path)
     return QDir(buildDir).filePath(QDir(QStringLiteral(ACCOUNTS_BUILD_DIR)).relativeFilePath(path));
 }
 
-void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(content), qint64(content.size()));
-    file.close();
-    QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
-}
-
-void run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    QProcess process;
-    process.start(program, arguments);
-    QVERIFY(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(60000));
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             qPrintable(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QLatin1String(": ")
-                        + QString::fromLocal8Bit(process.readAllStandardError())));
-}
-
 void writeModes(Modes modes)
 {
     const bool labels = modes == Modes::Full;
-    const bool edition = modes != Modes::PlainEdition;
-    const QByteArray conf = QStringLiteral(
-                                "[Modes]\nSpecialEdition=%1\nMacEnabled=%2\nTovralEnabled=%2\nStrictMode=0\nMaxIntegrityLevel=%3\n"
-                                "[Levels]\n0=Unclassified\n1=Restricted\n2=Confidential\n3=Secret\n"
-                                "[Categories]\n0=Personnel\n1=Finance\n2=Research\n6=Audit\n"
-                                "[IntegrityLevels]\n0=Low\n63=High\n")
-                                .arg(edition ? 1 : 0)
-                                .arg(labels ? 1 : 0)
-                                .arg(labels ? 63 : 0)
-                                .toLatin1();
-    writeFile(QStringLiteral("/etc/qor-standin.conf"), conf);
+    writeStandinModes(modes != Modes::PlainEdition,
+                      labels,
+                      labels ? 63 : 0,
+                      labels,
+                      "[Levels]\n0=Unclassified\n1=Restricted\n2=Confidential\n3=Secret\n"
+                      "[Categories]\n0=Personnel\n1=Finance\n2=Research\n6=Audit\n"
+                      "[IntegrityLevels]\n0=Low\n63=High\n");
 }
 
 // What only root can set before a row is shown.
@@ -279,21 +253,6 @@ void prepareRow(const Row &row)
     writeModes(row.modes);
     writeFile(QStringLiteral("/etc/pam.d/common-auth"), row.pam);
     run(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--maximum"), QString::number(row.failLogLimit), QStringLiteral("--user"), row.account});
-}
-
-// Failure records in the format pam_faillock writes.
-void writeFailLockRecords(const QString &account, int count)
-{
-    QByteArray tally(64 * count, '\0');
-    for (int i = 0; i < count; ++i) {
-        char *record = tally.data() + 64 * i;
-        std::memcpy(record, "192.0.2.9", 9);
-        const quint16 status = 0x1 | 0x2;
-        const quint64 time = quint64(QDateTime::currentSecsSinceEpoch());
-        std::memcpy(record + 54, &status, 2);
-        std::memcpy(record + 56, &time, 8);
-    }
-    writeFile(QStringLiteral("/run/faillock/") + account, tally, 0600);
 }
 
 QString textOf(QWidget *module, const QString &name)
@@ -436,8 +395,9 @@ void ShowAccountTest::initTestCase()
     run(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--expiredate"), QStringLiteral("2020-01-02"), QStringLiteral("shexpired")});
     run(QStringLiteral("/usr/bin/passwd"), {QStringLiteral("--lock"), QStringLiteral("shlocked")});
     run(QStringLiteral("/usr/bin/passwd"), {QStringLiteral("--delete"), QStringLiteral("shempty")});
-    writeFailLockRecords(QStringLiteral("shfull"), 1);
-    writeFailLockRecords(QStringLiteral("shfail"), 2);
+    // Failures from a remote host, just now.
+    writeFailLockRecords(QStringLiteral("shfull"), 1, remoteHost("192.0.2.9"), 0, 0, 0600);
+    writeFailLockRecords(QStringLiteral("shfail"), 2, remoteHost("192.0.2.9"), 0, 0, 0600);
     QVERIFY(QDir().mkpath(QStringLiteral("/etc/nimba-kiosk/shfull")));
     writeFile(QStringLiteral("/etc/security/limits.conf"), "shfull hard maxlogins 2\n@morvel-admin hard maxlogins 9\nshlocked - maxlogins unlimited\n");
 
@@ -447,12 +407,7 @@ void ShowAccountTest::initTestCase()
         {QStringLiteral("-i"), QStringLiteral("63"), QStringLiteral("-l"), QStringLiteral("0:2"), QStringLiteral("-c"), QStringLiteral("0x0:0x6"), QStringLiteral("shfull")});
     run(QStringLiteral("/usr/sbin/qorl-user"),
         {QStringLiteral("-i"), QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("1:3"), QStringLiteral("-c"), QStringLiteral("0x1:0x41"), QStringLiteral("shlocked")});
-    CAPDB *db = opencapdb_r();
-    QVERIFY(db);
-    QByteArray name("shfull");
-    const struct capent entry = {name.data(), (quint64(1) << 33) | 1, quint64(1) << 21};
-    QCOMPARE(putcapent_r(db, &entry), 0);
-    closecapdb_r(db);
+    putCapabilities(QStringLiteral("shfull"), (quint64(1) << 33) | 1, quint64(1) << 21);
 
     // The picture through the account service, as the page stores one.
     QImage picture(300, 200, QImage::Format_RGB32);
