@@ -30,6 +30,14 @@ const QString kioskFileName = QStringLiteral("/nimba-kiosk.conf");
 const QString defaultFacePath = QStringLiteral("/usr/share/nimba-dm/faces/.default.face.icon");
 const QString pamAuthPath = QStringLiteral("/etc/pam.d/common-auth");
 
+// An account is looked up by the same bytes that its tools receive on their
+// command lines (the local 8-bit form), so that a name outside ASCII finds
+// the same entry in every step.
+QByteArray systemName(const QString &name)
+{
+    return QFile::encodeName(name);
+}
+
 QString systemErrorText()
 {
     return QString::fromLocal8Bit(strerror(errno));
@@ -115,7 +123,7 @@ KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
         return errorReply(errorText);
     }
 
-    readSecurityLabels(name.toLatin1(), data);
+    readSecurityLabels(systemName(name), data);
     readPicture(picturePath, data);
 
     if (!readPasswordAging(name, data, errorText)) {
@@ -129,7 +137,7 @@ KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
 bool UsersHelper::ensureShadowedPasswordField(const QString &name, QString &errorText)
 {
     errno = 0;
-    const struct passwd *entry = getpwnam(name.toLatin1().constData());
+    const struct passwd *entry = getpwnam(systemName(name).constData());
     if (!entry) {
         errorText = QStringLiteral("getpwnum() == 0\n%1").arg(systemErrorText());
         return false;
@@ -154,7 +162,7 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
     }
 
     errno = 0;
-    const struct spwd *shadow = getspnam(name.toLatin1().constData());
+    const struct spwd *shadow = getspnam(systemName(name).constData());
     if (!shadow) {
         errorText = i18n("Internal error: getspnam() == 0, %1", systemErrorText());
         return false;
@@ -225,7 +233,7 @@ bool UsersHelper::readCapabilities(const QString &name, QVariantMap &reply, QStr
         errorText = i18n("Internal error: opencapdb_r() == 0, %1", QString::fromLatin1(strerror(errno)));
         return false;
     }
-    if (const struct capent *entry = getcapnam_r(db, name.toLatin1().constData())) {
+    if (const struct capent *entry = getcapnam_r(db, systemName(name).constData())) {
         reply.insert(QStringLiteral("linuxCapabilities"), QVariant::fromValue<ulong>(entry->cap_linux));
         reply.insert(QStringLiteral("tovralCapabilities"), QVariant::fromValue<ulong>(entry->cap_tovral));
     }
@@ -236,7 +244,7 @@ bool UsersHelper::readCapabilities(const QString &name, QVariantMap &reply, QStr
 bool UsersHelper::readPasswordAging(const QString &name, QVariantMap &reply, QString &errorText)
 {
     errno = 0;
-    const struct passwd *entry = getpwnam(name.toLatin1().constData());
+    const struct passwd *entry = getpwnam(systemName(name).constData());
     if (!entry) {
         errorText = QStringLiteral("getpwnum() == 0\n%1").arg(systemErrorText());
         return false;
@@ -246,7 +254,7 @@ bool UsersHelper::readPasswordAging(const QString &name, QVariantMap &reply, QSt
         return false;
     }
     errno = 0;
-    const struct spwd *shadow = getspnam(name.toLatin1().constData());
+    const struct spwd *shadow = getspnam(systemName(name).constData());
     if (!shadow) {
         errorText = QStringLiteral("getspwnam() == 0\n%1").arg(systemErrorText());
         return false;

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void invalidName_data();
     void invalidName();
     void unknownAccount();
+    void nameOutsideAscii();
     void passwordFieldMovedToShadow();
     void passwordFileLockedByAnotherProgram();
 
@@ -408,6 +409,20 @@ void AccessTest::unknownAccount()
     const KAuth::ActionReply reply = m_helper.access(args(QStringLiteral("nosuchaccount")));
     QVERIFY(!reply.succeeded());
     QVERIFY2(reply.errorDescription().startsWith(QLatin1String("getpwnum() == 0\n")), qPrintable(reply.errorDescription()));
+}
+
+// The system's tools accept names outside ASCII; the helper must find such an
+// account by the same bytes the tools were given.
+void AccessTest::nameOutsideAscii()
+{
+    const QString name = QStringLiteral("j\u00f6rg\u0394");
+    addAccount(name);
+    run(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--user"), name, QStringLiteral("--maximum"), QStringLiteral("4")});
+
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    QCOMPARE(reply.data().value(QStringLiteral("maxFailLog")), QVariant(4));
+    QCOMPARE(reply.data().value(QStringLiteral("expireDate")), QVariant(qlonglong(-1)));
 }
 
 void AccessTest::passwordFieldMovedToShadow()
