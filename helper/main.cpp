@@ -1,5 +1,4 @@
 #include "calleridentity.h"
-#include "helperid.h"
 #include "usershelper.h"
 
 #include <KAuth/HelperSupport>

@@ -10,7 +10,6 @@
     sandbox only: it adds an account.
 */
 
-#include "helperid.h"
 #include "helpertools.h"
 #include "usershelper.h"
 
