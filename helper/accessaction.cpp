@@ -22,6 +22,7 @@
 #include <pwd.h>
 #include <shadow.h>
 #include <unistd.h>
+#include "actionkeys.h"
 
 namespace
 {
@@ -62,10 +63,10 @@ void readSecurityLabels(const QByteArray &name, QVariantMap &reply)
     if (tovral_mac_enabled() != 0) {
         if (MACDB *db = openmacdb_r()) {
             if (const struct macent *entry = getmacnam_r(db, name.constData())) {
-                reply.insert(QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(entry->mac_max_level));
-                reply.insert(QStringLiteral("minLevel"), QVariant::fromValue<uchar>(entry->mac_min_level));
-                reply.insert(QStringLiteral("maxCategory"), QVariant::fromValue<ulong>(entry->mac_max_categories));
-                reply.insert(QStringLiteral("minCategory"), QVariant::fromValue<ulong>(entry->mac_min_categories));
+                reply.insert(ActionKey::maxLevel, QVariant::fromValue<uchar>(entry->mac_max_level));
+                reply.insert(ActionKey::minLevel, QVariant::fromValue<uchar>(entry->mac_min_level));
+                reply.insert(ActionKey::maxCategory, QVariant::fromValue<ulong>(entry->mac_max_categories));
+                reply.insert(ActionKey::minCategory, QVariant::fromValue<ulong>(entry->mac_min_categories));
             }
             closemacdb_r(db);
         }
@@ -73,7 +74,7 @@ void readSecurityLabels(const QByteArray &name, QVariantMap &reply)
     if (qor_get_max_ilev() != 0) {
         if (MICDB *db = openmicdb_r()) {
             if (const struct micent *entry = getmicnam_r(db, name.constData())) {
-                reply.insert(QStringLiteral("iLevel"), QVariant::fromValue<uint>(entry->mic_level));
+                reply.insert(ActionKey::iLevel, QVariant::fromValue<uint>(entry->mic_level));
             }
             closemicdb_r(db);
         }
@@ -93,15 +94,15 @@ void readPicture(const QString &requestedPath, QVariantMap &reply)
         outcome = UserPictureReader(geteuid()).read(defaultFacePath, bytes);
     }
     if (outcome == UserPictureReader::Outcome::Read) {
-        reply.insert(QStringLiteral("userIcon"), bytes);
+        reply.insert(ActionKey::userIcon, bytes);
     }
 }
 }
 
 KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
 {
-    const QString name = args.value(QStringLiteral("user")).toString();
-    const QString picturePath = args.value(QStringLiteral("userIconPath")).toString();
+    const QString name = args.value(ActionKey::user).toString();
+    const QString picturePath = args.value(ActionKey::userIconPath).toString();
     applyCallerLocale(args);
 
     // The name reaches tool command lines and the kiosk path.
@@ -114,11 +115,11 @@ KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
 
     bool ok = readLockAndFailureState(args, data, errorText);
     if (morvel_info_is_special_edition() == 0) {
-        data.insert(QStringLiteral("hideCapabilities"), true);
+        data.insert(ActionKey::hideCapabilities, true);
     } else if (ok) {
         ok = readCapabilities(name, data, errorText);
     }
-    data.insert(QStringLiteral("kioskMode"), kioskModeOf(name));
+    data.insert(ActionKey::kioskMode, kioskModeOf(name));
     if (!ok) {
         return errorReply(errorText);
     }
@@ -156,7 +157,7 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
     static const QRegularExpression failLockRecord(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\s+\\d{2}:\\d{2}:\\d{2}\\s+.+$"));
     static const QRegularExpression denyLimit(QStringLiteral("deny=(\\d+)"));
 
-    const QString name = args.value(QStringLiteral("user")).toString();
+    const QString name = args.value(ActionKey::user).toString();
     if (!ensureShadowedPasswordField(name, errorText)) {
         return false;
     }
@@ -173,9 +174,9 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
         expiry = QDate(1970, 1, 1).addDays(shadow->sp_expire);
     }
     const QByteArray password(shadow->sp_pwdp ? shadow->sp_pwdp : "");
-    reply.insert(QStringLiteral("emptyPassword"), password.isEmpty() || password == "!");
-    reply.insert(QStringLiteral("lockPassword"), password.startsWith('!'));
-    reply.insert(QStringLiteral("lockAccount"), expiry.isValid() && expiry < QDate::currentDate());
+    reply.insert(ActionKey::emptyPassword, password.isEmpty() || password == "!");
+    reply.insert(ActionKey::lockPassword, password.startsWith('!'));
+    reply.insert(ActionKey::lockAccount, expiry.isValid() && expiry < QDate::currentDate());
 
     QString output;
     if (!runTool(HelperTools::failLog, {QStringLiteral("--user"), name}, errorText, &output)) {
@@ -185,8 +186,8 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
     for (const QString &line : failLogLines) {
         const QRegularExpressionMatch match = failLogLine.match(line);
         if (match.hasMatch() && match.captured(1) == name) {
-            reply.insert(QStringLiteral("maxFailLog"), match.captured(3).toInt());
-            reply.insert(QStringLiteral("personal"), true);
+            reply.insert(ActionKey::maxFailLog, match.captured(3).toInt());
+            reply.insert(ActionKey::personal, true);
             break;
         }
     }
@@ -201,7 +202,7 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
             ++failures;
         }
     }
-    reply.insert(QStringLiteral("failLog"), failures);
+    reply.insert(ActionKey::failLog, failures);
 
     QFile pamFile(pamAuthPath);
     if (pamFile.open(QIODevice::ReadOnly)) {
@@ -215,10 +216,10 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
             if (line.isEmpty() || !line.contains(QLatin1String("pam_faillock.so"))) {
                 continue;
             }
-            reply.insert(QStringLiteral("personal"), line.contains(QLatin1String("per_user")));
+            reply.insert(ActionKey::personal, line.contains(QLatin1String("per_user")));
             const QRegularExpressionMatch match = denyLimit.match(line);
             if (match.hasMatch()) {
-                reply.insert(QStringLiteral("maxFailLockLog"), match.captured(1).toInt());
+                reply.insert(ActionKey::maxFailLockLog, match.captured(1).toInt());
             }
             break;
         }
@@ -234,8 +235,8 @@ bool UsersHelper::readCapabilities(const QString &name, QVariantMap &reply, QStr
         return false;
     }
     if (const struct capent *entry = getcapnam_r(db, systemName(name).constData())) {
-        reply.insert(QStringLiteral("linuxCapabilities"), QVariant::fromValue<ulong>(entry->cap_linux));
-        reply.insert(QStringLiteral("tovralCapabilities"), QVariant::fromValue<ulong>(entry->cap_tovral));
+        reply.insert(ActionKey::linuxCapabilities, QVariant::fromValue<ulong>(entry->cap_linux));
+        reply.insert(ActionKey::tovralCapabilities, QVariant::fromValue<ulong>(entry->cap_tovral));
     }
     closecapdb_r(db);
     return true;
@@ -259,10 +260,10 @@ bool UsersHelper::readPasswordAging(const QString &name, QVariantMap &reply, QSt
         errorText = QStringLiteral("getspwnam() == 0\n%1").arg(systemErrorText());
         return false;
     }
-    reply.insert(QStringLiteral("maxInterval"), qlonglong(shadow->sp_max));
-    reply.insert(QStringLiteral("minInterval"), qlonglong(shadow->sp_min));
-    reply.insert(QStringLiteral("warningInterval"), qlonglong(shadow->sp_warn));
-    reply.insert(QStringLiteral("inactiveInterval"), qlonglong(shadow->sp_inact));
-    reply.insert(QStringLiteral("expireDate"), qlonglong(shadow->sp_expire));
+    reply.insert(ActionKey::maxInterval, qlonglong(shadow->sp_max));
+    reply.insert(ActionKey::minInterval, qlonglong(shadow->sp_min));
+    reply.insert(ActionKey::warningInterval, qlonglong(shadow->sp_warn));
+    reply.insert(ActionKey::inactiveInterval, qlonglong(shadow->sp_inact));
+    reply.insert(ActionKey::expireDate, qlonglong(shadow->sp_expire));
     return true;
 }

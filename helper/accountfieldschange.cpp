@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <pwd.h>
+#include "actionkeys.h"
 
 // The GECOS field always carries four comma-separated parts: missing ones are
 // added empty, extra ones dropped.
@@ -23,15 +24,15 @@ static QString fourFieldGecos(const QString &gecos)
 
 bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorText, QStringList &warnings)
 {
-    const QString name = args.value(QStringLiteral("user")).toString();
-    const uint uid = args.value(QStringLiteral("uid")).toUInt();
-    const uint gid = args.value(QStringLiteral("gid")).toUInt();
-    const QString home = args.value(QStringLiteral("home")).toString();
-    const QString shell = args.value(QStringLiteral("shell")).toString();
-    const QString gecos = args.value(QStringLiteral("gecos")).toString();
-    const QStringList groups = args.value(QStringLiteral("groups")).toStringList();
-    const bool moveHome = args.value(QStringLiteral("moveHome")).toBool();
-    const QString password = args.value(QStringLiteral("password")).toString();
+    const QString name = args.value(ActionKey::user).toString();
+    const uint uid = args.value(ActionKey::uid).toUInt();
+    const uint gid = args.value(ActionKey::gid).toUInt();
+    const QString home = args.value(ActionKey::home).toString();
+    const QString shell = args.value(ActionKey::shell).toString();
+    const QString gecos = args.value(ActionKey::gecos).toString();
+    const QStringList groups = args.value(ActionKey::groups).toStringList();
+    const bool moveHome = args.value(ActionKey::moveHome).toBool();
+    const QString password = args.value(ActionKey::password).toString();
 
     // The tools get the name in the local 8-bit encoding; look it up the same way.
     const struct passwd *entry = getpwnam(QFile::encodeName(name).constData());

@@ -12,17 +12,18 @@
 #include <QFileInfo>
 
 #include <pwd.h>
+#include "actionkeys.h"
 
 KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
 {
-    const QString name = args.value(QStringLiteral("user")).toString();
-    const uint uid = args.value(QStringLiteral("uid")).toUInt();
-    const uint gid = args.value(QStringLiteral("gid")).toUInt();
-    const QString home = args.value(QStringLiteral("home")).toString();
-    const QString shell = args.value(QStringLiteral("shell")).toString();
-    const QString skelDir = args.value(QStringLiteral("skelDir")).toString();
-    const QString gecos = args.value(QStringLiteral("gecos")).toString();
-    const QStringList groups = args.value(QStringLiteral("groups")).toStringList();
+    const QString name = args.value(ActionKey::user).toString();
+    const uint uid = args.value(ActionKey::uid).toUInt();
+    const uint gid = args.value(ActionKey::gid).toUInt();
+    const QString home = args.value(ActionKey::home).toString();
+    const QString shell = args.value(ActionKey::shell).toString();
+    const QString skelDir = args.value(ActionKey::skelDir).toString();
+    const QString gecos = args.value(ActionKey::gecos).toString();
+    const QStringList groups = args.value(ActionKey::groups).toStringList();
     applyCallerLocale(args);
 
     // The change phase checks its values again, but by then the account
@@ -63,13 +64,13 @@ KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
     }
 
     QVariantMap changeArgs = args;
-    changeArgs.insert(QStringLiteral("groups"), existingGroups);
-    changeArgs.insert(QStringLiteral("uid"), uint(entry->pw_uid));
-    changeArgs.insert(QStringLiteral("gid"), uint(entry->pw_gid));
+    changeArgs.insert(ActionKey::groups, existingGroups);
+    changeArgs.insert(ActionKey::uid, uint(entry->pw_uid));
+    changeArgs.insert(ActionKey::gid, uint(entry->pw_gid));
 
     KAuth::ActionReply reply = change(changeArgs);
-    reply.addData(QStringLiteral("user"), name);
-    reply.addData(QStringLiteral("warnings"), warnings);
+    reply.addData(ActionKey::user, name);
+    reply.addData(ActionKey::warnings, warnings);
     return reply;
 }
 
@@ -185,9 +186,9 @@ static QString removalProblem(const QString &name, bool removeHome)
 
 KAuth::ActionReply UsersHelper::remove(const QVariantMap &args)
 {
-    const QString name = args.value(QStringLiteral("user")).toString();
-    const bool removeHome = args.value(QStringLiteral("removeHome")).toBool();
-    const bool force = args.value(QStringLiteral("force")).toBool();
+    const QString name = args.value(ActionKey::user).toString();
+    const bool removeHome = args.value(ActionKey::removeHome).toBool();
+    const bool force = args.value(ActionKey::force).toBool();
     applyCallerLocale(args);
 
     if (!ArgumentCheck::isValidAccountName(name)) {

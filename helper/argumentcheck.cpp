@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <limits>
+#include "actionkeys.h"
 
 namespace ArgumentCheck
 {
@@ -119,7 +120,7 @@ QString notWholeNumberText(const QString &key)
 
 QString changeArgumentsProblem(const QVariantMap &args)
 {
-    const QString name = args.value(QStringLiteral("user")).toString();
+    const QString name = args.value(ActionKey::user).toString();
     if (!isValidAccountName(name)) {
         return invalidAccountNameText(name);
     }
@@ -129,13 +130,13 @@ QString changeArgumentsProblem(const QVariantMap &args)
             return problem;
         }
     }
-    const QStringList groups = args.value(QStringLiteral("groups")).toStringList();
+    const QStringList groups = args.value(ActionKey::groups).toStringList();
     for (const QString &group : groups) {
         if (!isValidAccountName(group)) {
             return invalidGroupNameText(group);
         }
     }
-    const QString password = args.value(QStringLiteral("password")).toString();
+    const QString password = args.value(ActionKey::password).toString();
     if (!password.isEmpty()) {
         const QString problem = hashedPasswordProblem(password);
         if (!problem.isEmpty()) {
@@ -144,8 +145,8 @@ QString changeArgumentsProblem(const QVariantMap &args)
     }
     // Handed to faillog as text: only a number may get there.
     qlonglong number = 0;
-    if (!wholeNumber(args.value(QStringLiteral("maxFailLog")), number)) {
-        return notWholeNumberText(QStringLiteral("maxFailLog"));
+    if (!wholeNumber(args.value(ActionKey::maxFailLog), number)) {
+        return notWholeNumberText(ActionKey::maxFailLog);
     }
     return QString();
 }
@@ -156,7 +157,7 @@ QString addArgumentsProblem(const QVariantMap &args)
     if (!problem.isEmpty()) {
         return problem;
     }
-    return toolValueProblem(QStringLiteral("skelDir"), args.value(QStringLiteral("skelDir")).toString());
+    return toolValueProblem(ActionKey::skelDir, args.value(ActionKey::skelDir).toString());
 }
 
 QByteArray plausibleLocaleName(const QByteArray &name)

@@ -3,6 +3,7 @@
 #include "argumentcheck.h"
 
 #include <qorsecurity.h>
+#include "actionkeys.h"
 
 KAuth::ActionReply UsersHelper::change(const QVariantMap &args)
 {
@@ -24,6 +25,6 @@ KAuth::ActionReply UsersHelper::change(const QVariantMap &args)
     }
 
     KAuth::ActionReply reply = KAuth::ActionReply::SuccessReply();
-    reply.addData(QStringLiteral("warnings"), warnings);
+    reply.addData(ActionKey::warnings, warnings);
     return reply;
 }

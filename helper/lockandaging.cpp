@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <shadow.h>
+#include "actionkeys.h"
 
 // Shadow day counts are whole days since 1970-01-01 UTC. An account whose
 // expiry day is today still counts as not locked.
@@ -22,14 +23,14 @@ static bool expiryLocksAccount(long expiryDay)
 
 bool UsersHelper::changeLockAndFailureState(const QVariantMap &args, QString &errorText)
 {
-    const QString name = args.value(QStringLiteral("user")).toString();
-    const bool reset = args.value(QStringLiteral("resetFailLogCount")).toBool();
-    const bool emptyPassword = args.value(QStringLiteral("emptyPassword")).toBool();
-    const bool lockPassword = args.value(QStringLiteral("lockPassword")).toBool();
-    const bool lockAccount = args.value(QStringLiteral("lockAccount")).toBool();
+    const QString name = args.value(ActionKey::user).toString();
+    const bool reset = args.value(ActionKey::resetFailLogCount).toBool();
+    const bool emptyPassword = args.value(ActionKey::emptyPassword).toBool();
+    const bool lockPassword = args.value(ActionKey::lockPassword).toBool();
+    const bool lockAccount = args.value(ActionKey::lockAccount).toBool();
     // Checked by the change action before its first step.
     qlonglong maxFailLog = 0;
-    ArgumentCheck::wholeNumber(args.value(QStringLiteral("maxFailLog")), maxFailLog);
+    ArgumentCheck::wholeNumber(args.value(ActionKey::maxFailLog), maxFailLog);
 
     const QStringList failLogArguments{QStringLiteral("--user"), name, QStringLiteral("--maximum"), QString::number(maxFailLog)};
     if (!runTool(HelperTools::failLog, failLogArguments, errorText)) {
@@ -79,7 +80,7 @@ bool UsersHelper::changeLockAndFailureState(const QVariantMap &args, QString &er
 
 bool UsersHelper::changePasswordAging(const QVariantMap &args, QString &errorText)
 {
-    const QString name = args.value(QStringLiteral("user")).toString();
+    const QString name = args.value(ActionKey::user).toString();
     const auto day = [&args](const char *key) {
         return QString::number(args.value(QLatin1String(key)).toLongLong());
     };

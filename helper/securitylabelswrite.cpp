@@ -9,13 +9,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include "actionkeys.h"
 
 bool UsersHelper::writeCapabilities(const QVariantMap &args, QString &errorText)
 {
-    const QByteArray name = args.value(QStringLiteral("user")).toString().toLocal8Bit();
-    const quint64 linuxMask = args.value(QStringLiteral("linuxCapabilities")).toULongLong();
+    const QByteArray name = args.value(ActionKey::user).toString().toLocal8Bit();
+    const quint64 linuxMask = args.value(ActionKey::linuxCapabilities).toULongLong();
     // The vendor mask travels as 32 bits; bits above 31 are not carried.
-    const quint32 vendorMask = quint32(args.value(QStringLiteral("tovralCapabilities")).toULongLong());
+    const quint32 vendorMask = quint32(args.value(ActionKey::tovralCapabilities).toULongLong());
 
     CAPDB *db = opencapdb_r();
     if (!db) {
@@ -41,12 +42,12 @@ bool UsersHelper::writeCapabilities(const QVariantMap &args, QString &errorText)
 
 bool UsersHelper::writeSecurityLabels(const QVariantMap &args, QString &errorText)
 {
-    const QString name = args.value(QStringLiteral("user")).toString();
-    const uint integrityLevel = args.value(QStringLiteral("iLevel")).toUInt();
-    const uchar minLevel = args.value(QStringLiteral("minLevel")).value<uchar>();
-    const uchar maxLevel = args.value(QStringLiteral("maxLevel")).value<uchar>();
-    const qulonglong minCategory = args.value(QStringLiteral("minCategory")).toULongLong();
-    const qulonglong maxCategory = args.value(QStringLiteral("maxCategory")).toULongLong();
+    const QString name = args.value(ActionKey::user).toString();
+    const uint integrityLevel = args.value(ActionKey::iLevel).toUInt();
+    const uchar minLevel = args.value(ActionKey::minLevel).value<uchar>();
+    const uchar maxLevel = args.value(ActionKey::maxLevel).value<uchar>();
+    const qulonglong minCategory = args.value(ActionKey::minCategory).toULongLong();
+    const qulonglong maxCategory = args.value(ActionKey::maxCategory).toULongLong();
 
     QStringList arguments;
     if (qor_get_max_ilev() != 0) {

@@ -6,6 +6,7 @@
 #include <KLocalizedString>
 
 #include <clocale>
+#include "actionkeys.h"
 
 UsersHelper::UsersHelper(QObject *parent)
     : QObject(parent)
@@ -17,8 +18,8 @@ void UsersHelper::applyCallerLocale(const QVariantMap &args)
     // Both values come from the caller and end up in a root process's locale
     // and in the environment of every tool it starts: take only what looks
     // like a locale name.
-    const QByteArray lcMessages = ArgumentCheck::plausibleLocaleName(args.value(QStringLiteral("lcmessages")).toByteArray());
-    const QStringList languages = ArgumentCheck::plausibleLanguages(args.value(QStringLiteral("languages")).toStringList());
+    const QByteArray lcMessages = ArgumentCheck::plausibleLocaleName(args.value(ActionKey::lcmessages).toByteArray());
+    const QStringList languages = ArgumentCheck::plausibleLanguages(args.value(ActionKey::languages).toStringList());
 
     setlocale(LC_ALL, lcMessages.constData());
     qputenv("LC_ALL", lcMessages);

@@ -11,7 +11,8 @@ libkf5widgetsaddons-dev libkf5kcmutils-dev libkf5service-dev libqt5svg5 libcap-d
 kde-cli-tools systemsettings
 dbus dbus-x11 polkitd accountsservice libglib2.0-bin
 passwd login libpam-modules-bin util-linux
-xvfb xauth x11-apps imagemagick
+xvfb xauth x11-apps imagemagick poppler-utils
+pkexec libpwquality-dev libsodium-dev clang-14 libclang-rt-14-dev
 breeze-icon-theme fonts-dejavu-core
 "
 

@@ -4,6 +4,7 @@
 */
 
 #include "argumentcheck.h"
+#include "actionkeys.h"
 #include "kauthcall.h"
 #include "sandboxfixture.h"
 
@@ -25,7 +26,7 @@ const QByteArray hash("$6$Kq9saltsalt$AnotherFakeHashForTestsxRj3w7Zq2mN5v8LdP0y
 
 QVariantMap accessArgs(const QString &name, const QString &iconPath)
 {
-    return {{QStringLiteral("user"), name}, {QStringLiteral("userIconPath"), iconPath}};
+    return {{ActionKey::user, name}, {ActionKey::userIconPath, iconPath}};
 }
 }
 
@@ -85,27 +86,27 @@ void AccessKauthTest::fullAccount()
 
     const qlonglong yesterday = QDate(1970, 1, 1).daysTo(QDate::currentDate()) - 1;
     const QVariantMap expected{
-        {QStringLiteral("emptyPassword"), false},
-        {QStringLiteral("lockPassword"), false},
-        {QStringLiteral("lockAccount"), true},
-        {QStringLiteral("maxFailLog"), 4},
-        {QStringLiteral("personal"), true},
-        {QStringLiteral("failLog"), 2},
-        {QStringLiteral("maxFailLockLog"), 6},
-        {QStringLiteral("linuxCapabilities"), QVariant::fromValue<ulong>(quint64(1) << 21)},
-        {QStringLiteral("tovralCapabilities"), QVariant::fromValue<ulong>((quint64(1) << 33) | 1)},
-        {QStringLiteral("kioskMode"), true},
-        {QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0)},
-        {QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(2)},
-        {QStringLiteral("minCategory"), QVariant::fromValue<ulong>(0)},
-        {QStringLiteral("maxCategory"), QVariant::fromValue<ulong>(6)},
-        {QStringLiteral("iLevel"), QVariant::fromValue<uint>(5)},
-        {QStringLiteral("userIcon"), QByteArray("the account's picture")},
-        {QStringLiteral("maxInterval"), qlonglong(90)},
-        {QStringLiteral("minInterval"), qlonglong(1)},
-        {QStringLiteral("warningInterval"), qlonglong(7)},
-        {QStringLiteral("inactiveInterval"), qlonglong(5)},
-        {QStringLiteral("expireDate"), yesterday},
+        {ActionKey::emptyPassword, false},
+        {ActionKey::lockPassword, false},
+        {ActionKey::lockAccount, true},
+        {ActionKey::maxFailLog, 4},
+        {ActionKey::personal, true},
+        {ActionKey::failLog, 2},
+        {ActionKey::maxFailLockLog, 6},
+        {ActionKey::linuxCapabilities, QVariant::fromValue<ulong>(quint64(1) << 21)},
+        {ActionKey::tovralCapabilities, QVariant::fromValue<ulong>((quint64(1) << 33) | 1)},
+        {ActionKey::kioskMode, true},
+        {ActionKey::minLevel, QVariant::fromValue<uchar>(0)},
+        {ActionKey::maxLevel, QVariant::fromValue<uchar>(2)},
+        {ActionKey::minCategory, QVariant::fromValue<ulong>(0)},
+        {ActionKey::maxCategory, QVariant::fromValue<ulong>(6)},
+        {ActionKey::iLevel, QVariant::fromValue<uint>(5)},
+        {ActionKey::userIcon, QByteArray("the account's picture")},
+        {ActionKey::maxInterval, qlonglong(90)},
+        {ActionKey::minInterval, qlonglong(1)},
+        {ActionKey::warningInterval, qlonglong(7)},
+        {ActionKey::inactiveInterval, qlonglong(5)},
+        {ActionKey::expireDate, yesterday},
     };
     QCOMPARE(r.data.keys(), expected.keys());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -139,8 +140,8 @@ void AccessKauthTest::picturePath()
     QVERIFY2(r.ran, qPrintable(r.failure));
     QVERIFY2(r.error == 0, qPrintable(r.errorText));
     QVERIFY(timer.elapsed() < 10000);
-    QCOMPARE(r.data.value(QStringLiteral("userIcon")).toByteArray(), icon);
-    QCOMPARE(r.data.contains(QStringLiteral("userIcon")), !icon.isEmpty());
+    QCOMPARE(r.data.value(ActionKey::userIcon).toByteArray(), icon);
+    QCOMPARE(r.data.contains(ActionKey::userIcon), !icon.isEmpty());
     for (const QVariant &value : qAsConst(r.data)) {
         QVERIFY(!value.toByteArray().contains("Kq9saltsalt"));
         QVERIFY(!value.toByteArray().contains("root:"));

@@ -5,6 +5,7 @@
 */
 
 #include "usershelper.h"
+#include "actionkeys.h"
 
 #include "argumentcheck.h"
 #include "sandboxfixture.h"
@@ -47,10 +48,10 @@ QByteArray withPasswordFieldOutsideShadow(const QString &name, int &at)
 
 QVariantMap args(const QString &name, const QString &iconPath = QString())
 {
-    return {{QStringLiteral("user"), name},
-            {QStringLiteral("userIconPath"), iconPath},
-            {QStringLiteral("languages"), QStringList{QStringLiteral("en_US")}},
-            {QStringLiteral("lcmessages"), QStringLiteral("C")}};
+    return {{ActionKey::user, name},
+            {ActionKey::userIconPath, iconPath},
+            {ActionKey::languages, QStringList{QStringLiteral("en_US")}},
+            {ActionKey::lcmessages, QStringLiteral("C")}};
 }
 }
 
@@ -146,9 +147,9 @@ void AccessTest::passwordState()
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
     const QVariantMap data = reply.data();
-    QCOMPARE(data.value(QStringLiteral("emptyPassword")).toBool(), emptyPassword);
-    QCOMPARE(data.value(QStringLiteral("lockPassword")).toBool(), lockPassword);
-    QCOMPARE(data.value(QStringLiteral("lockAccount")), QVariant(false));
+    QCOMPARE(data.value(ActionKey::emptyPassword).toBool(), emptyPassword);
+    QCOMPARE(data.value(ActionKey::lockPassword).toBool(), lockPassword);
+    QCOMPARE(data.value(ActionKey::lockAccount), QVariant(false));
     for (const char *key : {"maxInterval", "minInterval", "warningInterval", "inactiveInterval", "expireDate"}) {
         QCOMPARE(data.value(QLatin1String(key)).userType(), int(QMetaType::LongLong));
     }
@@ -184,8 +185,8 @@ void AccessTest::expiry()
     }
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-    QCOMPARE(reply.data().value(QStringLiteral("expireDate")).toLongLong(), days);
-    QCOMPARE(reply.data().value(QStringLiteral("lockAccount")).toBool(), lockAccount);
+    QCOMPARE(reply.data().value(ActionKey::expireDate).toLongLong(), days);
+    QCOMPARE(reply.data().value(ActionKey::lockAccount).toBool(), lockAccount);
 }
 
 void AccessTest::failureState_data()
@@ -219,10 +220,10 @@ void AccessTest::failureState()
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
     const QVariantMap data = reply.data();
-    QCOMPARE(data.value(QStringLiteral("maxFailLog")), QVariant(qMax(maximum, 0)));
-    QCOMPARE(data.value(QStringLiteral("personal")), QVariant(true));
-    QCOMPARE(data.value(QStringLiteral("failLog")), QVariant(records));
-    QVERIFY(!data.contains(QStringLiteral("maxFailLockLog")));
+    QCOMPARE(data.value(ActionKey::maxFailLog), QVariant(qMax(maximum, 0)));
+    QCOMPARE(data.value(ActionKey::personal), QVariant(true));
+    QCOMPARE(data.value(ActionKey::failLog), QVariant(records));
+    QVERIFY(!data.contains(ActionKey::maxFailLockLog));
 }
 
 void AccessTest::pamFailLock_data()
@@ -252,8 +253,8 @@ void AccessTest::pamFailLock()
     const QString name = freshAccount();
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-    QCOMPARE(reply.data().value(QStringLiteral("maxFailLockLog")), maxFailLockLog);
-    QCOMPARE(reply.data().value(QStringLiteral("personal")), QVariant(personal));
+    QCOMPARE(reply.data().value(ActionKey::maxFailLockLog), maxFailLockLog);
+    QCOMPARE(reply.data().value(ActionKey::personal), QVariant(personal));
 }
 
 void AccessTest::kiosk_data()
@@ -285,7 +286,7 @@ void AccessTest::kiosk()
     }
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-    QCOMPARE(reply.data().value(QStringLiteral("kioskMode")), QVariant(kioskMode));
+    QCOMPARE(reply.data().value(ActionKey::kioskMode), QVariant(kioskMode));
 }
 
 void AccessTest::picture_data()
@@ -316,10 +317,10 @@ void AccessTest::picture()
     const QString name = freshAccount();
     const KAuth::ActionReply reply = m_helper.access(args(name, iconPath));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-    QCOMPARE(reply.data().contains(QStringLiteral("userIcon")), !expected.isEmpty());
+    QCOMPARE(reply.data().contains(ActionKey::userIcon), !expected.isEmpty());
     if (!expected.isEmpty()) {
-        QCOMPARE(reply.data().value(QStringLiteral("userIcon")).userType(), int(QMetaType::QByteArray));
-        QCOMPARE(reply.data().value(QStringLiteral("userIcon")).toByteArray(), expected);
+        QCOMPARE(reply.data().value(ActionKey::userIcon).userType(), int(QMetaType::QByteArray));
+        QCOMPARE(reply.data().value(ActionKey::userIcon).toByteArray(), expected);
     }
 }
 
@@ -360,17 +361,17 @@ void AccessTest::labelsAndCapabilities()
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
     const QVariantMap data = reply.data();
 
-    QCOMPARE(data.value(QStringLiteral("hideCapabilities")), specialEdition ? QVariant() : QVariant(true));
+    QCOMPARE(data.value(ActionKey::hideCapabilities), specialEdition ? QVariant() : QVariant(true));
     const bool capabilities = specialEdition && entries;
-    QCOMPARE(data.value(QStringLiteral("linuxCapabilities")), capabilities ? QVariant::fromValue<ulong>(linuxMask) : QVariant());
-    QCOMPARE(data.value(QStringLiteral("tovralCapabilities")), capabilities ? QVariant::fromValue<ulong>(vendorMask) : QVariant());
+    QCOMPARE(data.value(ActionKey::linuxCapabilities), capabilities ? QVariant::fromValue<ulong>(linuxMask) : QVariant());
+    QCOMPARE(data.value(ActionKey::tovralCapabilities), capabilities ? QVariant::fromValue<ulong>(vendorMask) : QVariant());
 
     const bool labels = macEnabled && entries;
-    QCOMPARE(data.value(QStringLiteral("minLevel")), labels ? QVariant::fromValue<uchar>(1) : QVariant());
-    QCOMPARE(data.value(QStringLiteral("maxLevel")), labels ? QVariant::fromValue<uchar>(3) : QVariant());
-    QCOMPARE(data.value(QStringLiteral("minCategory")), labels ? QVariant::fromValue<ulong>(0x1) : QVariant());
-    QCOMPARE(data.value(QStringLiteral("maxCategory")), labels ? QVariant::fromValue<ulong>(0x3) : QVariant());
-    QCOMPARE(data.value(QStringLiteral("iLevel")), maxIntegrityLevel != 0 && entries ? QVariant::fromValue<uint>(7) : QVariant());
+    QCOMPARE(data.value(ActionKey::minLevel), labels ? QVariant::fromValue<uchar>(1) : QVariant());
+    QCOMPARE(data.value(ActionKey::maxLevel), labels ? QVariant::fromValue<uchar>(3) : QVariant());
+    QCOMPARE(data.value(ActionKey::minCategory), labels ? QVariant::fromValue<ulong>(0x1) : QVariant());
+    QCOMPARE(data.value(ActionKey::maxCategory), labels ? QVariant::fromValue<ulong>(0x3) : QVariant());
+    QCOMPARE(data.value(ActionKey::iLevel), maxIntegrityLevel != 0 && entries ? QVariant::fromValue<uint>(7) : QVariant());
 }
 
 void AccessTest::invalidName_data()
@@ -421,8 +422,8 @@ void AccessTest::nameOutsideAscii()
 
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-    QCOMPARE(reply.data().value(QStringLiteral("maxFailLog")), QVariant(4));
-    QCOMPARE(reply.data().value(QStringLiteral("expireDate")), QVariant(qlonglong(-1)));
+    QCOMPARE(reply.data().value(ActionKey::maxFailLog), QVariant(4));
+    QCOMPARE(reply.data().value(ActionKey::expireDate), QVariant(qlonglong(-1)));
 }
 
 void AccessTest::passwordFieldMovedToShadow()
@@ -440,7 +441,7 @@ void AccessTest::passwordFieldMovedToShadow()
 
     const KAuth::ActionReply reply = m_helper.access(args(name));
     QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-    QVERIFY(reply.data().contains(QStringLiteral("maxInterval")));
+    QVERIFY(reply.data().contains(ActionKey::maxInterval));
 
     QByteArray expected = before;
     expected.replace(at, ownLine.size(), ownLine);

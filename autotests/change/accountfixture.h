@@ -17,6 +17,7 @@
 #include <QVariantMap>
 
 #include <unistd.h>
+#include "actionkeys.h"
 
 namespace AccountFixture
 {
@@ -100,13 +101,13 @@ inline qlonglong dayField(const QString &name, int index)
 // sends them on a system where every label feature is in use.
 inline QVariantMap unlabelledArguments()
 {
-    return {{QStringLiteral("linuxCapabilities"), qulonglong(0)},
-            {QStringLiteral("tovralCapabilities"), 0u},
-            {QStringLiteral("iLevel"), 0u},
-            {QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0)},
-            {QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(0)},
-            {QStringLiteral("minCategory"), qulonglong(0)},
-            {QStringLiteral("maxCategory"), qulonglong(0)}};
+    return {{ActionKey::linuxCapabilities, qulonglong(0)},
+            {ActionKey::tovralCapabilities, 0u},
+            {ActionKey::iLevel, 0u},
+            {ActionKey::minLevel, QVariant::fromValue<uchar>(0)},
+            {ActionKey::maxLevel, QVariant::fromValue<uchar>(0)},
+            {ActionKey::minCategory, qulonglong(0)},
+            {ActionKey::maxCategory, qulonglong(0)}};
 }
 
 inline void insertAll(QVariantMap &args, const QVariantMap &more)
@@ -120,22 +121,22 @@ inline void insertAll(QVariantMap &args, const QVariantMap &more)
 // password, no aging and no labels; tests override what they look at.
 inline QVariantMap newAccountArguments(const QString &name)
 {
-    QVariantMap args{{QStringLiteral("user"), name},
-                     {QStringLiteral("home"), QString(QStringLiteral("/home/") + name)},
-                     {QStringLiteral("shell"), QStringLiteral("/bin/sh")},
-                     {QStringLiteral("skelDir"), QStringLiteral("/etc/skel")},
-                     {QStringLiteral("gecos"), QString()},
-                     {QStringLiteral("groups"), QStringList()},
-                     {QStringLiteral("maxFailLog"), 0},
-                     {QStringLiteral("emptyPassword"), false},
-                     {QStringLiteral("lockPassword"), true},
-                     {QStringLiteral("lockAccount"), false},
-                     {QStringLiteral("maxInterval"), qlonglong(-1)},
-                     {QStringLiteral("minInterval"), qlonglong(-1)},
-                     {QStringLiteral("warningInterval"), qlonglong(-1)},
-                     {QStringLiteral("inactiveInterval"), qlonglong(-1)},
-                     {QStringLiteral("expireDate"), qlonglong(-1)},
-                     {QStringLiteral("lcmessages"), QStringLiteral("C")}};
+    QVariantMap args{{ActionKey::user, name},
+                     {ActionKey::home, QString(QStringLiteral("/home/") + name)},
+                     {ActionKey::shell, QStringLiteral("/bin/sh")},
+                     {ActionKey::skelDir, QStringLiteral("/etc/skel")},
+                     {ActionKey::gecos, QString()},
+                     {ActionKey::groups, QStringList()},
+                     {ActionKey::maxFailLog, 0},
+                     {ActionKey::emptyPassword, false},
+                     {ActionKey::lockPassword, true},
+                     {ActionKey::lockAccount, false},
+                     {ActionKey::maxInterval, qlonglong(-1)},
+                     {ActionKey::minInterval, qlonglong(-1)},
+                     {ActionKey::warningInterval, qlonglong(-1)},
+                     {ActionKey::inactiveInterval, qlonglong(-1)},
+                     {ActionKey::expireDate, qlonglong(-1)},
+                     {ActionKey::lcmessages, QStringLiteral("C")}};
     insertAll(args, unlabelledArguments());
     return args;
 }
@@ -147,27 +148,27 @@ inline QVariantMap unchangedArguments(const QString &name)
     const QString hash = shadowField(name, 1);
     const qlonglong expire = dayField(name, 7);
     QVariantMap args;
-    args.insert(QStringLiteral("user"), name);
-    args.insert(QStringLiteral("uid"), pw.value(2).toUInt());
-    args.insert(QStringLiteral("gid"), pw.value(3).toUInt());
-    args.insert(QStringLiteral("gecos"), pw.value(4));
-    args.insert(QStringLiteral("home"), pw.value(5));
-    args.insert(QStringLiteral("shell"), pw.value(6));
-    args.insert(QStringLiteral("groups"), supplementaryGroups(name));
-    args.insert(QStringLiteral("moveHome"), false);
-    args.insert(QStringLiteral("maxFailLog"), 0);
-    args.insert(QStringLiteral("resetFailLogCount"), false);
-    args.insert(QStringLiteral("emptyPassword"), hash.isEmpty() || hash == QLatin1String("!"));
-    args.insert(QStringLiteral("lockPassword"), hash.startsWith(QLatin1Char('!')));
-    args.insert(QStringLiteral("lockAccount"), expire != -1 && expire < today());
-    args.insert(QStringLiteral("maxInterval"), dayField(name, 4));
-    args.insert(QStringLiteral("minInterval"), dayField(name, 3));
-    args.insert(QStringLiteral("warningInterval"), dayField(name, 5));
-    args.insert(QStringLiteral("inactiveInterval"), dayField(name, 6));
-    args.insert(QStringLiteral("expireDate"), expire);
+    args.insert(ActionKey::user, name);
+    args.insert(ActionKey::uid, pw.value(2).toUInt());
+    args.insert(ActionKey::gid, pw.value(3).toUInt());
+    args.insert(ActionKey::gecos, pw.value(4));
+    args.insert(ActionKey::home, pw.value(5));
+    args.insert(ActionKey::shell, pw.value(6));
+    args.insert(ActionKey::groups, supplementaryGroups(name));
+    args.insert(ActionKey::moveHome, false);
+    args.insert(ActionKey::maxFailLog, 0);
+    args.insert(ActionKey::resetFailLogCount, false);
+    args.insert(ActionKey::emptyPassword, hash.isEmpty() || hash == QLatin1String("!"));
+    args.insert(ActionKey::lockPassword, hash.startsWith(QLatin1Char('!')));
+    args.insert(ActionKey::lockAccount, expire != -1 && expire < today());
+    args.insert(ActionKey::maxInterval, dayField(name, 4));
+    args.insert(ActionKey::minInterval, dayField(name, 3));
+    args.insert(ActionKey::warningInterval, dayField(name, 5));
+    args.insert(ActionKey::inactiveInterval, dayField(name, 6));
+    args.insert(ActionKey::expireDate, expire);
     insertAll(args, unlabelledArguments());
-    args.insert(QStringLiteral("lcmessages"), QStringLiteral("C"));
-    args.insert(QStringLiteral("languages"), QStringList{QStringLiteral("en_US")});
+    args.insert(ActionKey::lcmessages, QStringLiteral("C"));
+    args.insert(ActionKey::languages, QStringList{QStringLiteral("en_US")});
     return args;
 }
 

@@ -5,6 +5,7 @@
 */
 
 #include "accountfixture.h"
+#include "actionkeys.h"
 #include "kauthcall.h"
 
 using namespace AccountFixture;
@@ -37,15 +38,15 @@ private Q_SLOTS:
     void changeByAdministrator()
     {
         QVariantMap args = unchangedArguments(m_target);
-        args.remove(QStringLiteral("lcmessages"));
-        args.remove(QStringLiteral("languages"));
-        args.insert(QStringLiteral("gecos"), QStringLiteral("Via Bus"));
-        args.insert(QStringLiteral("groups"), QStringList{QStringLiteral("users"), QStringLiteral("nosuchgroup")});
-        args.insert(QStringLiteral("lockAccount"), true);
+        args.remove(ActionKey::lcmessages);
+        args.remove(ActionKey::languages);
+        args.insert(ActionKey::gecos, QStringLiteral("Via Bus"));
+        args.insert(ActionKey::groups, QStringList{QStringLiteral("users"), QStringLiteral("nosuchgroup")});
+        args.insert(ActionKey::lockAccount, true);
         const KauthCall::Result result = KauthCall::execute(QStringLiteral("change"), args, m_admin);
         QVERIFY2(result.ran, qPrintable(result.failure));
         QVERIFY2(result.error == 0, qPrintable(result.errorText));
-        QCOMPARE(result.data.value(QStringLiteral("warnings")).toStringList(), QStringList{QStringLiteral("Group \"nosuchgroup\" does not exist!")});
+        QCOMPARE(result.data.value(ActionKey::warnings).toStringList(), QStringList{QStringLiteral("Group \"nosuchgroup\" does not exist!")});
         QCOMPARE(passwdField(m_target, 4), QStringLiteral("Via Bus,,,"));
         QCOMPARE(supplementaryGroups(m_target), QStringList{QStringLiteral("users")});
         QCOMPARE(dayField(m_target, 7), qlonglong(0));
@@ -55,18 +56,18 @@ private Q_SLOTS:
     {
         QVariantMap args = newAccountArguments(QStringLiteral("kauthnew"));
         // kauth-call sends the locale of its environment, as the page would.
-        args.remove(QStringLiteral("lcmessages"));
-        args.insert(QStringLiteral("gecos"), QStringLiteral("From The Bus"));
-        args.insert(QStringLiteral("groups"), QStringList{QStringLiteral("missing-one")});
-        args.insert(QStringLiteral("maxFailLog"), 3);
-        args.insert(QStringLiteral("maxInterval"), qlonglong(60));
-        args.insert(QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(1));
-        args.insert(QStringLiteral("maxCategory"), qulonglong(3));
+        args.remove(ActionKey::lcmessages);
+        args.insert(ActionKey::gecos, QStringLiteral("From The Bus"));
+        args.insert(ActionKey::groups, QStringList{QStringLiteral("missing-one")});
+        args.insert(ActionKey::maxFailLog, 3);
+        args.insert(ActionKey::maxInterval, qlonglong(60));
+        args.insert(ActionKey::maxLevel, QVariant::fromValue<uchar>(1));
+        args.insert(ActionKey::maxCategory, qulonglong(3));
         const KauthCall::Result result = KauthCall::execute(QStringLiteral("add"), args, m_admin);
         QVERIFY2(result.ran, qPrintable(result.failure));
         QVERIFY2(result.error == 0, qPrintable(result.errorText));
-        QCOMPARE(result.data.value(QStringLiteral("user")).toString(), QStringLiteral("kauthnew"));
-        QCOMPARE(result.data.value(QStringLiteral("warnings")).toStringList(), QStringList{QStringLiteral("Group \"missing-one\" does not exist!")});
+        QCOMPARE(result.data.value(ActionKey::user).toString(), QStringLiteral("kauthnew"));
+        QCOMPARE(result.data.value(ActionKey::warnings).toStringList(), QStringList{QStringLiteral("Group \"missing-one\" does not exist!")});
         QCOMPARE(passwdField(QStringLiteral("kauthnew"), 4), QStringLiteral("From The Bus,,,"));
         QCOMPARE(shadowField(QStringLiteral("kauthnew"), 4), QStringLiteral("60"));
         QVERIFY(QFileInfo::exists(QStringLiteral("/home/kauthnew")));
@@ -76,7 +77,7 @@ private Q_SLOTS:
     {
         const QMap<QString, QByteArray> before = accountFiles();
         QVariantMap args = unchangedArguments(m_target);
-        args.insert(QStringLiteral("shell"), QStringLiteral("/bin/bash"));
+        args.insert(ActionKey::shell, QStringLiteral("/bin/bash"));
         const KauthCall::Result result = KauthCall::execute(QStringLiteral("change"), args, m_plain);
         QVERIFY2(result.ran, qPrintable(result.failure));
         QCOMPARE(result.error, 4);
@@ -89,7 +90,7 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = accountFiles();
         const KauthCall::Result result =
             KauthCall::execute(QStringLiteral("remove"),
-                               {{QStringLiteral("user"), m_admin}, {QStringLiteral("removeHome"), false}, {QStringLiteral("force"), false}},
+                               {{ActionKey::user, m_admin}, {ActionKey::removeHome, false}, {ActionKey::force, false}},
                                m_admin);
         QVERIFY2(result.ran, qPrintable(result.failure));
         QVERIFY(result.error != 0);

@@ -4,6 +4,7 @@
 */
 
 #include "accountfixture.h"
+#include "actionkeys.h"
 #include "usershelper.h"
 
 #include <QDir>
@@ -22,18 +23,18 @@ private:
     QVariantMap newAccount(const QString &name) const
     {
         QVariantMap args = newAccountArguments(name);
-        args.insert(QStringLiteral("shell"), QStringLiteral("/bin/bash"));
-        args.insert(QStringLiteral("skelDir"), m_skel);
-        args.insert(QStringLiteral("gecos"), QStringLiteral("New Comer"));
+        args.insert(ActionKey::shell, QStringLiteral("/bin/bash"));
+        args.insert(ActionKey::skelDir, m_skel);
+        args.insert(ActionKey::gecos, QStringLiteral("New Comer"));
         return args;
     }
 
     static QVariantMap removal(const QString &name, bool removeHome, bool force)
     {
-        return {{QStringLiteral("user"), name},
-                {QStringLiteral("removeHome"), removeHome},
-                {QStringLiteral("force"), force},
-                {QStringLiteral("lcmessages"), QStringLiteral("C")}};
+        return {{ActionKey::user, name},
+                {ActionKey::removeHome, removeHome},
+                {ActionKey::force, force},
+                {ActionKey::lcmessages, QStringLiteral("C")}};
     }
 
 private Q_SLOTS:
@@ -57,12 +58,12 @@ private Q_SLOTS:
     {
         const QString name = QStringLiteral("addauto");
         QVariantMap args = newAccount(name);
-        args.insert(QStringLiteral("uid"), 0u);
-        args.insert(QStringLiteral("gid"), 0u);
+        args.insert(ActionKey::uid, 0u);
+        args.insert(ActionKey::gid, 0u);
         const KAuth::ActionReply reply = m_helper.add(args);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-        QCOMPARE(reply.data().value(QStringLiteral("user")).toString(), name);
-        QCOMPARE(reply.data().value(QStringLiteral("warnings")).toStringList(), QStringList());
+        QCOMPARE(reply.data().value(ActionKey::user).toString(), name);
+        QCOMPARE(reply.data().value(ActionKey::warnings).toStringList(), QStringList());
 
         const QStringList pw = entry(QStringLiteral("passwd"), name);
         const QStringList group = entry(QStringLiteral("group"), name);
@@ -80,8 +81,8 @@ private Q_SLOTS:
     {
         const QString name = QStringLiteral("addfixed");
         QVariantMap args = newAccount(name);
-        args.insert(QStringLiteral("uid"), 4321u);
-        args.insert(QStringLiteral("gid"), 100u);
+        args.insert(ActionKey::uid, 4321u);
+        args.insert(ActionKey::gid, 100u);
         const KAuth::ActionReply reply = m_helper.add(args);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
         QCOMPARE(run(QStringLiteral("/usr/bin/id"), {name}).output.trimmed().section(QLatin1Char(' '), 0, 1),
@@ -102,7 +103,7 @@ private Q_SLOTS:
         kept.close();
 
         QVariantMap args = newAccount(name);
-        args.insert(QStringLiteral("home"), home);
+        args.insert(ActionKey::home, home);
         const KAuth::ActionReply reply = m_helper.add(args);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
         QCOMPARE(passwdField(name, 5), home);
@@ -117,10 +118,10 @@ private Q_SLOTS:
     {
         const QString name = QStringLiteral("addgroups");
         QVariantMap args = newAccount(name);
-        args.insert(QStringLiteral("groups"), QStringList{QStringLiteral("nogroup-x"), QStringLiteral("users"), QStringLiteral("nogroup-y")});
+        args.insert(ActionKey::groups, QStringList{QStringLiteral("nogroup-x"), QStringLiteral("users"), QStringLiteral("nogroup-y")});
         const KAuth::ActionReply reply = m_helper.add(args);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-        QCOMPARE(reply.data().value(QStringLiteral("warnings")).toStringList(),
+        QCOMPARE(reply.data().value(ActionKey::warnings).toStringList(),
                  (QStringList{QStringLiteral("Group \"nogroup-x\" does not exist!"), QStringLiteral("Group \"nogroup-y\" does not exist!")}));
         QCOMPARE(supplementaryGroups(name), QStringList{QStringLiteral("users")});
         dropAccount(name);
@@ -132,14 +133,14 @@ private Q_SLOTS:
     {
         const QString name = QStringLiteral("addfails");
         QVariantMap args = newAccount(name);
-        args.insert(QStringLiteral("lockPassword"), false);
-        args.insert(QStringLiteral("groups"), QStringList{QStringLiteral("nogroup-z")});
+        args.insert(ActionKey::lockPassword, false);
+        args.insert(ActionKey::groups, QStringList{QStringLiteral("nogroup-z")});
         const KAuth::ActionReply reply = m_helper.add(args);
         QVERIFY(reply.failed());
         QVERIFY2(reply.errorDescription().startsWith(QStringLiteral("Process: \"/usr/bin/passwd --unlock addfails\". Exit code: 3.")),
                  qPrintable(reply.errorDescription()));
-        QCOMPARE(reply.data().value(QStringLiteral("user")).toString(), name);
-        QCOMPARE(reply.data().value(QStringLiteral("warnings")).toStringList(), QStringList{QStringLiteral("Group \"nogroup-z\" does not exist!")});
+        QCOMPARE(reply.data().value(ActionKey::user).toString(), name);
+        QCOMPARE(reply.data().value(ActionKey::warnings).toStringList(), QStringList{QStringLiteral("Group \"nogroup-z\" does not exist!")});
         QVERIFY(!entry(QStringLiteral("passwd"), name).isEmpty());
         dropAccount(name);
     }
@@ -151,8 +152,8 @@ private Q_SLOTS:
         const KAuth::ActionReply reply = m_helper.add(newAccount(QStringLiteral("addtaken")));
         QVERIFY(reply.failed());
         QVERIFY2(reply.errorDescription().contains(QStringLiteral("Exit code: 9.")), qPrintable(reply.errorDescription()));
-        QVERIFY(!reply.data().contains(QStringLiteral("user")));
-        QVERIFY(!reply.data().contains(QStringLiteral("warnings")));
+        QVERIFY(!reply.data().contains(ActionKey::user));
+        QVERIFY(!reply.data().contains(ActionKey::warnings));
         QCOMPARE(accountFiles(), before);
         dropAccount(QStringLiteral("addtaken"));
     }

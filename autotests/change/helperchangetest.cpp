@@ -4,6 +4,7 @@
 */
 
 #include "accountfixture.h"
+#include "actionkeys.h"
 #include "usershelper.h"
 
 #include <qorsecurity.h>
@@ -62,7 +63,7 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = accountFiles();
         const KAuth::ActionReply reply = change(unchangedArguments(m_name));
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-        QCOMPARE(reply.data().value(QStringLiteral("warnings")).toStringList(), QStringList());
+        QCOMPARE(reply.data().value(ActionKey::warnings).toStringList(), QStringList());
         const QMap<QString, QByteArray> after = accountFiles();
         QCOMPARE(after.value(QStringLiteral("/etc/passwd")), before.value(QStringLiteral("/etc/passwd")));
         QCOMPARE(after.value(QStringLiteral("/etc/group")), before.value(QStringLiteral("/etc/group")));
@@ -114,8 +115,8 @@ private Q_SLOTS:
         marker.close();
 
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("home"), newHome);
-        args.insert(QStringLiteral("moveHome"), moveHome);
+        args.insert(ActionKey::home, newHome);
+        args.insert(ActionKey::moveHome, moveHome);
         const KAuth::ActionReply reply = change(args);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
         QCOMPARE(passwdField(m_name, 5), newHome);
@@ -137,8 +138,8 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = accountFiles();
 
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("home"), target);
-        args.insert(QStringLiteral("moveHome"), true);
+        args.insert(ActionKey::home, target);
+        args.insert(ActionKey::moveHome, true);
         const KAuth::ActionReply reply = change(args);
         QVERIFY(reply.failed());
         QVERIFY2(reply.errorDescription().contains(target), qPrintable(reply.errorDescription()));
@@ -175,10 +176,10 @@ private Q_SLOTS:
 
         QCOMPARE(run(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--groups"), QStringLiteral("audio"), m_name}).exitCode, 0);
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("groups"), groups);
+        args.insert(ActionKey::groups, groups);
         const KAuth::ActionReply reply = change(args);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
-        QCOMPARE(reply.data().value(QStringLiteral("warnings")).toStringList(), expectedWarnings);
+        QCOMPARE(reply.data().value(ActionKey::warnings).toStringList(), expectedWarnings);
         QStringList actual = supplementaryGroups(m_name);
         actual.sort();
         QCOMPARE(actual, expectedGroups);
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
 
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("shell"), QStringLiteral("/bin/bash"));
+        args.insert(ActionKey::shell, QStringLiteral("/bin/bash"));
         if (value.isValid()) {
             args.insert(key, value);
         } else {
@@ -219,9 +220,9 @@ private Q_SLOTS:
     {
         const QString hash = QStringLiteral("$6$saltsalt$0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ./0123456789abcdefghijkl");
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("password"), hash);
-        args.insert(QStringLiteral("emptyPassword"), false);
-        args.insert(QStringLiteral("lockPassword"), false);
+        args.insert(ActionKey::password, hash);
+        args.insert(ActionKey::emptyPassword, false);
+        args.insert(ActionKey::lockPassword, false);
         const KAuth::ActionReply reply = change(args);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
         QCOMPARE(shadowField(m_name, 1), hash);
@@ -234,7 +235,7 @@ private Q_SLOTS:
     {
         QCOMPARE(mount("/etc/shadow", "/etc/shadow", nullptr, MS_BIND, nullptr), 0);
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("password"), QStringLiteral("$6$salt$abc"));
+        args.insert(ActionKey::password, QStringLiteral("$6$salt$abc"));
         const KAuth::ActionReply reply = change(args);
         QCOMPARE(umount("/etc/shadow"), 0);
         QVERIFY(reply.failed());
@@ -279,8 +280,8 @@ private Q_SLOTS:
 
         QVERIFY(setShadowPassword(m_name, initial));
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("emptyPassword"), emptyPassword);
-        args.insert(QStringLiteral("lockPassword"), lockPassword);
+        args.insert(ActionKey::emptyPassword, emptyPassword);
+        args.insert(ActionKey::lockPassword, lockPassword);
         const KAuth::ActionReply reply = change(args);
         if (error.isEmpty()) {
             QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
@@ -317,8 +318,8 @@ private Q_SLOTS:
 
         QCOMPARE(run(QStringLiteral("/usr/bin/chage"), {QStringLiteral("--expiredate"), QString::number(initial), m_name}).exitCode, 0);
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("lockAccount"), lockAccount);
-        args.insert(QStringLiteral("expireDate"), expireDate);
+        args.insert(ActionKey::lockAccount, lockAccount);
+        args.insert(ActionKey::expireDate, expireDate);
         const KAuth::ActionReply reply = change(args);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
         QCOMPARE(dayField(m_name, 7), expected);
@@ -329,12 +330,12 @@ private Q_SLOTS:
     void lockSuppressesExpiryOnlyInItsOwnCall()
     {
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("lockAccount"), true);
-        args.insert(QStringLiteral("expireDate"), qlonglong(777));
+        args.insert(ActionKey::lockAccount, true);
+        args.insert(ActionKey::expireDate, qlonglong(777));
         QVERIFY(change(args).succeeded());
         QCOMPARE(dayField(m_name, 7), qlonglong(0));
 
-        args.insert(QStringLiteral("expireDate"), qlonglong(1234));
+        args.insert(ActionKey::expireDate, qlonglong(1234));
         QVERIFY(change(args).succeeded());
         QCOMPARE(dayField(m_name, 7), qlonglong(1234));
         const QString chage = run(QStringLiteral("/usr/bin/chage"), {QStringLiteral("-l"), m_name}).output;
@@ -347,14 +348,14 @@ private Q_SLOTS:
         QCOMPARE(tallyRecords(m_name), 2);
 
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("maxFailLog"), 7);
+        args.insert(ActionKey::maxFailLog, 7);
         QVERIFY(change(args).succeeded());
         QCOMPARE(tallyRecords(m_name), 2);
         const QString failLog = run(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--user"), m_name}).output;
         const QStringList line = failLog.split(QLatin1Char('\n')).filter(m_name).value(0).simplified().split(QLatin1Char(' '));
         QCOMPARE(line.value(2), QStringLiteral("7"));
 
-        args.insert(QStringLiteral("resetFailLogCount"), true);
+        args.insert(ActionKey::resetFailLogCount, true);
         QVERIFY(change(args).succeeded());
         QCOMPARE(tallyRecords(m_name), 0);
     }
@@ -362,19 +363,19 @@ private Q_SLOTS:
     void passwordAging()
     {
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("maxInterval"), qlonglong(90));
-        args.insert(QStringLiteral("minInterval"), qlonglong(1));
-        args.insert(QStringLiteral("warningInterval"), qlonglong(7));
-        args.insert(QStringLiteral("inactiveInterval"), qlonglong(3));
-        args.insert(QStringLiteral("expireDate"), today() + 100);
+        args.insert(ActionKey::maxInterval, qlonglong(90));
+        args.insert(ActionKey::minInterval, qlonglong(1));
+        args.insert(ActionKey::warningInterval, qlonglong(7));
+        args.insert(ActionKey::inactiveInterval, qlonglong(3));
+        args.insert(ActionKey::expireDate, today() + 100);
         QVERIFY(change(args).succeeded());
         const QStringList shadow = entry(QStringLiteral("shadow"), m_name);
         QCOMPARE(shadow.mid(3, 5),
                  (QStringList{QStringLiteral("1"), QStringLiteral("90"), QStringLiteral("7"), QStringLiteral("3"), QString::number(today() + 100)}));
 
-        args.insert(QStringLiteral("maxInterval"), qlonglong(-1));
-        args.insert(QStringLiteral("inactiveInterval"), qlonglong(-1));
-        args.insert(QStringLiteral("expireDate"), qlonglong(-1));
+        args.insert(ActionKey::maxInterval, qlonglong(-1));
+        args.insert(ActionKey::inactiveInterval, qlonglong(-1));
+        args.insert(ActionKey::expireDate, qlonglong(-1));
         QVERIFY(change(args).succeeded());
         QCOMPARE(entry(QStringLiteral("shadow"), m_name).mid(3, 5), (QStringList{QStringLiteral("1"), QString(), QStringLiteral("7"), QString(), QString()}));
     }
@@ -400,11 +401,11 @@ private Q_SLOTS:
 
         writeStandinModes(true, macEnabled, maxIntegrityLevel);
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("iLevel"), 5u);
-        args.insert(QStringLiteral("minLevel"), QVariant::fromValue<uchar>(0));
-        args.insert(QStringLiteral("maxLevel"), QVariant::fromValue<uchar>(3));
-        args.insert(QStringLiteral("minCategory"), qulonglong(0));
-        args.insert(QStringLiteral("maxCategory"), qulonglong(0x1f));
+        args.insert(ActionKey::iLevel, 5u);
+        args.insert(ActionKey::minLevel, QVariant::fromValue<uchar>(0));
+        args.insert(ActionKey::maxLevel, QVariant::fromValue<uchar>(3));
+        args.insert(ActionKey::minCategory, qulonglong(0));
+        args.insert(ActionKey::maxCategory, qulonglong(0x1f));
         const KAuth::ActionReply reply = change(args);
         writeStandinModes(true, true, 63);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
@@ -479,11 +480,11 @@ private Q_SLOTS:
 
         writeStandinModes(specialEdition, true, 63);
         QVariantMap args = unchangedArguments(m_name);
-        args.remove(QStringLiteral("linuxCapabilities"));
+        args.remove(ActionKey::linuxCapabilities);
         if (linuxMask.isValid()) {
-            args.insert(QStringLiteral("linuxCapabilities"), linuxMask);
+            args.insert(ActionKey::linuxCapabilities, linuxMask);
         }
-        args.insert(QStringLiteral("tovralCapabilities"), vendorMask);
+        args.insert(ActionKey::tovralCapabilities, vendorMask);
         const KAuth::ActionReply reply = change(args);
         writeStandinModes(true, true, 63);
         QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));

@@ -6,6 +6,7 @@
 */
 
 #include "accountfixture.h"
+#include "actionkeys.h"
 #include "calleridentity.h"
 #include "usershelper.h"
 
@@ -72,14 +73,14 @@ private Q_SLOTS:
         QTest::newRow("name of 33 bytes") << "user" << QVariant(QString(33, QLatin1Char('a')))
                                           << QStringLiteral("\"%1\" is not a valid account name.").arg(QString(33, QLatin1Char('a')));
         QTest::newRow("name with a line break") << "user" << QVariant(QStringLiteral("a\nroot")) << "\"a\nroot\" is not a valid account name.";
-        QTest::newRow("gecos as a chroot option") << "gecos" << QVariant(QStringLiteral("--root=/tmp")) << leadingDash.arg(QStringLiteral("gecos"));
-        QTest::newRow("gecos with a colon") << "gecos" << QVariant(QStringLiteral("Ann:0:0")) << colon.arg(QStringLiteral("gecos"));
-        QTest::newRow("gecos with a line break") << "gecos" << QVariant(QStringLiteral("Ann\nevil::0:0::/:/bin/sh")) << control.arg(QStringLiteral("gecos"));
-        QTest::newRow("home as a prefix option") << "home" << QVariant(QStringLiteral("-P/tmp")) << leadingDash.arg(QStringLiteral("home"));
-        QTest::newRow("home with a colon") << "home" << QVariant(QStringLiteral("/home/a:b")) << colon.arg(QStringLiteral("home"));
-        QTest::newRow("home with a tab") << "home" << QVariant(QStringLiteral("/home/a\tb")) << control.arg(QStringLiteral("home"));
-        QTest::newRow("shell as a root option") << "shell" << QVariant(QStringLiteral("-R")) << leadingDash.arg(QStringLiteral("shell"));
-        QTest::newRow("shell with a line break") << "shell" << QVariant(QStringLiteral("/bin/sh\n")) << control.arg(QStringLiteral("shell"));
+        QTest::newRow("gecos as a chroot option") << "gecos" << QVariant(QStringLiteral("--root=/tmp")) << leadingDash.arg(ActionKey::gecos);
+        QTest::newRow("gecos with a colon") << "gecos" << QVariant(QStringLiteral("Ann:0:0")) << colon.arg(ActionKey::gecos);
+        QTest::newRow("gecos with a line break") << "gecos" << QVariant(QStringLiteral("Ann\nevil::0:0::/:/bin/sh")) << control.arg(ActionKey::gecos);
+        QTest::newRow("home as a prefix option") << "home" << QVariant(QStringLiteral("-P/tmp")) << leadingDash.arg(ActionKey::home);
+        QTest::newRow("home with a colon") << "home" << QVariant(QStringLiteral("/home/a:b")) << colon.arg(ActionKey::home);
+        QTest::newRow("home with a tab") << "home" << QVariant(QStringLiteral("/home/a\tb")) << control.arg(ActionKey::home);
+        QTest::newRow("shell as a root option") << "shell" << QVariant(QStringLiteral("-R")) << leadingDash.arg(ActionKey::shell);
+        QTest::newRow("shell with a line break") << "shell" << QVariant(QStringLiteral("/bin/sh\n")) << control.arg(ActionKey::shell);
         QTest::newRow("group as an option") << "groups" << QVariant(QStringList{QStringLiteral("users"), QStringLiteral("-R")})
                                             << "\"-R\" is not a valid group name.";
         QTest::newRow("group holding a comma") << "groups" << QVariant(QStringList{QStringLiteral("users,root")})
@@ -98,10 +99,10 @@ private Q_SLOTS:
 
         QVariantMap args = unchangedArguments(m_name);
         // Besides the refused value, the map asks for changes in every step.
-        args.insert(QStringLiteral("shell"), QStringLiteral("/bin/bash"));
-        args.insert(QStringLiteral("lockPassword"), true);
-        args.insert(QStringLiteral("maxFailLog"), 9);
-        args.insert(QStringLiteral("maxInterval"), qlonglong(30));
+        args.insert(ActionKey::shell, QStringLiteral("/bin/bash"));
+        args.insert(ActionKey::lockPassword, true);
+        args.insert(ActionKey::maxFailLog, 9);
+        args.insert(ActionKey::maxInterval, qlonglong(30));
         args.insert(key, value);
         const QMap<QString, QByteArray> before = stateFiles();
         const QString rootHash = shadowField(QStringLiteral("root"), 1);
@@ -134,11 +135,11 @@ private Q_SLOTS:
         QFETCH(QString, error);
 
         QVariantMap args = unchangedArguments(m_name);
-        args.insert(QStringLiteral("user"), QStringLiteral("newcomer"));
-        args.insert(QStringLiteral("uid"), 0u);
-        args.insert(QStringLiteral("gid"), 0u);
-        args.insert(QStringLiteral("home"), QStringLiteral("/home/newcomer"));
-        args.insert(QStringLiteral("skelDir"), QStringLiteral("/etc/skel"));
+        args.insert(ActionKey::user, QStringLiteral("newcomer"));
+        args.insert(ActionKey::uid, 0u);
+        args.insert(ActionKey::gid, 0u);
+        args.insert(ActionKey::home, QStringLiteral("/home/newcomer"));
+        args.insert(ActionKey::skelDir, QStringLiteral("/etc/skel"));
         args.insert(key, value);
         const QMap<QString, QByteArray> before = stateFiles();
         const QString rootHash = shadowField(QStringLiteral("root"), 1);
@@ -146,7 +147,7 @@ private Q_SLOTS:
         const KAuth::ActionReply reply = m_helper.add(args);
         QVERIFY(reply.failed());
         QCOMPARE(reply.errorDescription(), error);
-        QVERIFY(!reply.data().contains(QStringLiteral("user")));
+        QVERIFY(!reply.data().contains(ActionKey::user));
         verifyUnchanged(before, rootHash);
         QVERIFY(!QFileInfo::exists(QStringLiteral("/home/newcomer")));
     }
@@ -208,10 +209,10 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = stateFiles();
         const QString rootHash = shadowField(QStringLiteral("root"), 1);
 
-        const KAuth::ActionReply reply = m_helper.remove({{QStringLiteral("user"), victim},
-                                                          {QStringLiteral("removeHome"), true},
-                                                          {QStringLiteral("force"), true},
-                                                          {QStringLiteral("lcmessages"), QStringLiteral("C")}});
+        const KAuth::ActionReply reply = m_helper.remove({{ActionKey::user, victim},
+                                                          {ActionKey::removeHome, true},
+                                                          {ActionKey::force, true},
+                                                          {ActionKey::lcmessages, QStringLiteral("C")}});
         const bool probeKept = QFileInfo::exists(probe);
         if (hostTree) {
             QFile::remove(userDel);
@@ -273,10 +274,10 @@ private Q_SLOTS:
         }
         const QMap<QString, QByteArray> before = stateFiles();
         const QString rootHash = shadowField(QStringLiteral("root"), 1);
-        const KAuth::ActionReply reply = m_helper.remove({{QStringLiteral("user"), name},
-                                                          {QStringLiteral("removeHome"), true},
-                                                          {QStringLiteral("force"), true},
-                                                          {QStringLiteral("lcmessages"), QStringLiteral("C")}});
+        const KAuth::ActionReply reply = m_helper.remove({{ActionKey::user, name},
+                                                          {ActionKey::removeHome, true},
+                                                          {ActionKey::force, true},
+                                                          {ActionKey::lcmessages, QStringLiteral("C")}});
         const QMap<QString, QByteArray> after = stateFiles();
         const bool rootHomeKept = QFileInfo::exists(QStringLiteral("/root"));
         const bool ownHomeKept = QFileInfo::exists(QStringLiteral("/home/self"));

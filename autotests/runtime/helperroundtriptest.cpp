@@ -6,6 +6,7 @@
 */
 
 #include "kauthcall.h"
+#include "actionkeys.h"
 
 #include <KAuth/Action>
 #include <KAuth/ActionReply>
@@ -28,10 +29,10 @@ const QString installedHelper = QStringLiteral("/usr/lib/kauth/libexec/accounts-
 // whatever it finds out about it.
 QVariantMap accessArguments()
 {
-    return {{QStringLiteral("user"), QStringLiteral("no-such-account-zz")},
-            {QStringLiteral("userIconPath"), QString()},
-            {QStringLiteral("languages"), QStringList{QStringLiteral("en_US")}},
-            {QStringLiteral("lcmessages"), QStringLiteral("C.UTF-8")}};
+    return {{ActionKey::user, QStringLiteral("no-such-account-zz")},
+            {ActionKey::userIconPath, QString()},
+            {ActionKey::languages, QStringList{QStringLiteral("en_US")}},
+            {ActionKey::lcmessages, QStringLiteral("C.UTF-8")}};
 }
 
 struct InProcessResult {

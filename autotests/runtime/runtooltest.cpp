@@ -6,6 +6,7 @@
 */
 
 #include "usershelper.h"
+#include "actionkeys.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -53,10 +54,10 @@ void RunToolTest::runTool_data()
     // On failure: a pattern for the error text. On success: the output.
     QTest::addColumn<QString>("expected");
 
-    const QVariantMap german{{QStringLiteral("languages"), QStringList{QStringLiteral("de")}}, {QStringLiteral("lcmessages"), QByteArray("de_DE.UTF-8")}};
-    const QVariantMap english{{QStringLiteral("languages"), QStringList{QStringLiteral("en_US")}}, {QStringLiteral("lcmessages"), QByteArray("C.UTF-8")}};
+    const QVariantMap german{{ActionKey::languages, QStringList{QStringLiteral("de")}}, {ActionKey::lcmessages, QByteArray("de_DE.UTF-8")}};
+    const QVariantMap english{{ActionKey::languages, QStringList{QStringLiteral("en_US")}}, {ActionKey::lcmessages, QByteArray("C.UTF-8")}};
     const auto withLcMessages = [](const QByteArray &lcMessages) {
-        return QVariantMap{{QStringLiteral("lcmessages"), lcMessages}};
+        return QVariantMap{{ActionKey::lcmessages, lcMessages}};
     };
 
     const QString missing = QStringLiteral("/nonexistent/accounts-tool");

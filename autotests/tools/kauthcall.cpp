@@ -37,6 +37,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include "actionkeys.h"
 
 namespace
 {
@@ -209,12 +210,12 @@ int main(int argc, char **argv)
         }
         actionArguments.insert(key, value);
     }
-    if (!actionArguments.contains(QStringLiteral("languages"))) {
-        actionArguments.insert(QStringLiteral("languages"), callerLanguages());
+    if (!actionArguments.contains(ActionKey::languages)) {
+        actionArguments.insert(ActionKey::languages, callerLanguages());
     }
-    if (!actionArguments.contains(QStringLiteral("lcmessages"))) {
+    if (!actionArguments.contains(ActionKey::lcmessages)) {
         // QCoreApplication has already adopted the environment's locale.
-        actionArguments.insert(QStringLiteral("lcmessages"), QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)));
+        actionArguments.insert(ActionKey::lcmessages, QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)));
     }
 
     KAuth::Action action(actionName);

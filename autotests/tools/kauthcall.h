@@ -6,11 +6,11 @@
     CMake: target_link_libraries(<test> KauthCallClient)
 
         const KauthCall::Result r = KauthCall::execute(QStringLiteral("access"),
-            {{QStringLiteral("user"), QStringLiteral("sbplain")}},
+            {{ActionKey::user, QStringLiteral("sbplain")}},
             qEnvironmentVariable("SANDBOX_ADMIN_USER"));
         QVERIFY2(r.ran, qPrintable(r.failure));
         QCOMPARE(r.error, 0);
-        QCOMPARE(r.data.value(QStringLiteral("lockAccount")).toBool(), false);
+        QCOMPARE(r.data.value(ActionKey::lockAccount).toBool(), false);
 
     An empty user runs it as root (polkit authorises root always). The values
     in data carry the variant types the helper sent (uchar, ulong, qlonglong,
@@ -31,6 +31,7 @@
 #include <QVariantMap>
 
 #include <pwd.h>
+#include "actionkeys.h"
 
 namespace KauthCall
 {

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+#include "actionkeys.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ double timeMs(const std::function<bool()> &work)
 
 QVariantMap accessArgs()
 {
-    return {{QStringLiteral("user"), account}, {QStringLiteral("userIconPath"), QString()}, {QStringLiteral("lcmessages"), QStringLiteral("C")}};
+    return {{ActionKey::user, account}, {ActionKey::userIconPath, QString()}, {ActionKey::lcmessages, QStringLiteral("C")}};
 }
 }
 

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <clocale>
 #include <memory>
+#include "actionkeys.h"
 
 namespace
 {
@@ -46,10 +47,10 @@ double directAccess(const QString &user)
     KAuth::Action action(QStringLiteral(ACCOUNTS_HELPER_ID ".access"));
     action.setHelperId(QStringLiteral(ACCOUNTS_HELPER_ID));
     action.setTimeout(135000);
-    action.addArgument(QStringLiteral("user"), user);
-    action.addArgument(QStringLiteral("userIconPath"), QStringLiteral("/home/%1/.face").arg(user));
-    action.addArgument(QStringLiteral("languages"), KLocalizedString::languages());
-    action.addArgument(QStringLiteral("lcmessages"), QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)));
+    action.addArgument(ActionKey::user, user);
+    action.addArgument(ActionKey::userIconPath, QStringLiteral("/home/%1/.face").arg(user));
+    action.addArgument(ActionKey::languages, KLocalizedString::languages());
+    action.addArgument(ActionKey::lcmessages, QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)));
     QElapsedTimer timer;
     timer.start();
     KAuth::ExecuteJob *job = action.execute();
