@@ -9,6 +9,8 @@
 #include "ui_usermanagementmodule.h"
 
 #include "formvalues.h"
+#include "helperclient.h"
+#include "helperjob.h"
 
 #include <KSqueezedTextLabel>
 
@@ -19,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QScopedValueRollback>
+#include <QSortFilterProxyModel>
 #include <QTimer>
 
 #include <KAuth/ExecuteJob>
@@ -67,7 +70,7 @@ void UserManagementModule::access()
     if (newUserMode) {
         userListModel->reload();
     }
-    if (userListModel->isEmpty()) {
+    if (m_userProxyModel->rowCount() == 0) {
         stateWidget()->resetState();
         return;
     }
@@ -75,7 +78,7 @@ void UserManagementModule::access()
     if (current.isValid()) {
         onCurrentRowChanged(current);
     } else {
-        ui->usersListView->setCurrentIndex(userListModel->index(0, 0));
+        ui->usersListView->setCurrentIndex(m_userProxyModel->index(0, 0));
     }
 }
 
@@ -85,7 +88,7 @@ void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
     dropPendingRead();
     m_readWarning.clear();
 
-    UserInfo *user = userListModel->user(index);
+    UserInfo *user = userListModel->user(modelIndex(index));
     if (!user) {
         ui->userGeneralGroupBox->setEnabled(false);
         ui->lockSettingsButton->setEnabled(false);
@@ -118,7 +121,7 @@ void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
     const QVariant maxLogins = limits.getItem(user->name(), QStringLiteral("maxlogins"));
     ui->maxLoginsDescriptionLabel->setText(maxLogins.isNull() ? i18nc("login number", "Unlimited") : maxLogins.toString());
 
-    KAuth::Action action = helperAction(QStringLiteral("access"), 2);
+    KAuth::Action action = helperAction(QStringLiteral("access"));
     action.addArgument(ActionKey::user, ui->userNameLineEdit->text());
     action.addArgument(ActionKey::userIconPath, getUserIconFile(user->name(), errorText));
     addLocaleArguments(action);
@@ -152,11 +155,11 @@ void UserManagementModule::readUserParameters(KAuth::Action action)
         }
         return;
     }
-    KAuth::ExecuteJob *job = action.execute();
+    HelperJob *job = m_helperClient->execute(action);
     m_readJob = job;
     m_runningReadJob = job;
     connect(job, &KJob::result, this, &UserManagementModule::onReadUserParametersJobFinished);
-    connect(job, &KAuth::ExecuteJob::statusChanged, this, [this, job](KAuth::Action::AuthStatus status) {
+    connect(job, &HelperJob::statusChanged, this, [this, job](KAuth::Action::AuthStatus status) {
         if (status != KAuth::Action::AuthorizedStatus || job != m_readJob) {
             return;
         }
@@ -198,7 +201,7 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
         return;
     }
 
-    const QVariantMap reply = static_cast<KAuth::ExecuteJob *>(job)->data();
+    const QVariantMap reply = static_cast<HelperJob *>(job)->data();
     ui->lockSettingsButton->setEnabled(true);
     setHelperEditorsEnabled(true);
 
@@ -294,7 +297,7 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
             found = userListModel->findUser(name);
         }
         if (found.isValid()) {
-            ui->usersListView->setCurrentIndex(found);
+            ui->usersListView->setCurrentIndex(viewIndex(found));
         }
     }
 }

@@ -75,7 +75,7 @@ void UserManagementModule::setNewUserMode(bool on)
         hideFormRow(ui->additionalFormLayout, ui->kioskLayout);
         const QModelIndex row = userListModel->setNewUserName(QString());
         const QSignalBlocker blocker(ui->usersListView->selectionModel());
-        ui->usersListView->setCurrentIndex(row);
+        ui->usersListView->setCurrentIndex(viewIndex(row));
     } else {
         ui->createPrimaryGroupCheckBox->hide();
         ui->createPrimaryGroupCheckBox->setChecked(false);
@@ -99,5 +99,5 @@ void UserManagementModule::onNewUserNameEdited(const QString &text)
     ui->gecosLineEdit->setText(text);
     const QModelIndex row = userListModel->setNewUserName(text);
     const QSignalBlocker blocker(ui->usersListView->selectionModel());
-    ui->usersListView->setCurrentIndex(row);
+    ui->usersListView->setCurrentIndex(viewIndex(row));
 }

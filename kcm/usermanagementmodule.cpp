@@ -4,6 +4,7 @@
 #include "ui_usermanagementmodule.h"
 
 #include "formvalues.h"
+#include "helperclient.h"
 
 #include <KSqueezedTextLabel>
 
@@ -11,6 +12,7 @@
 #include <QCompleter>
 #include <QDate>
 #include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QScopedValueRollback>
@@ -38,14 +40,6 @@
 
 const QString adminGroupName = QStringLiteral("morvel-admin");
 
-namespace
-{
-// The helper runs each account tool with 30 s to start and 30 s to finish.
-// KAuth's default D-Bus timeout (25 s) would give up on a slow but healthy
-// helper and report a failure while the change goes on.
-constexpr int toolTimeLimitMs = 60 * 1000;
-constexpr int helperOverheadMs = 15 * 1000;
-}
 
 UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &args)
     : KCMSS::SecurityKCModule(QStringLiteral("morvel_kcm_users"), parent, args)
@@ -66,8 +60,13 @@ UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &
     ui->userFilterComboBox->addItem(i18nc("filter", "System"), static_cast<int>(UserListModel::System));
     ui->userFilterComboBox->addItem(i18nc("filter", "Administrators"), static_cast<int>(UserListModel::Administrators));
 
+    m_helperClient = new HelperClient(this);
     userListModel = new UserListModel(this);
-    ui->usersListView->setModel(userListModel);
+    // The view shows the list through a proxy; rows of the view and of the
+    // list are told apart by viewIndex() and modelIndex().
+    m_userProxyModel = new QSortFilterProxyModel(this);
+    m_userProxyModel->setSourceModel(userListModel);
+    ui->usersListView->setModel(m_userProxyModel);
     ui->userFilterComboBox->setCurrentIndex(
         ui->userFilterComboBox->findData(static_cast<int>(userListModel->filter()), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
 
@@ -153,22 +152,32 @@ void UserManagementModule::selectUser(const QString &userName)
     pendingUserName = userName;
 }
 
+QModelIndex UserManagementModule::viewIndex(const QModelIndex &modelIndex) const
+{
+    return m_userProxyModel->mapFromSource(modelIndex);
+}
+
+QModelIndex UserManagementModule::modelIndex(const QModelIndex &viewIndex) const
+{
+    return m_userProxyModel->mapToSource(viewIndex);
+}
+
 UserInfo *UserManagementModule::currentUser() const
 {
-    return userListModel->user(ui->usersListView->currentIndex());
+    return userListModel->user(modelIndex(ui->usersListView->currentIndex()));
 }
 
 void UserManagementModule::onUserFilterChanged(int index)
 {
     const auto filter = static_cast<UserListModel::Filter>(ui->userFilterComboBox->itemData(index, Qt::UserRole).toInt());
     userListModel->setFilter(filter);
-    if (userListModel->isEmpty()) {
+    if (m_userProxyModel->rowCount() == 0) {
         // No row is current any more: the form must not go on showing an
         // account the list no longer offers.
         onCurrentRowChanged(QModelIndex());
         return;
     }
-    const QModelIndex first = userListModel->index(0, 0);
+    const QModelIndex first = m_userProxyModel->index(0, 0);
     const quint64 shownBefore = m_rowsShown;
     ui->usersListView->setCurrentIndex(first);
     if (m_rowsShown == shownBefore) {
@@ -203,10 +212,7 @@ void UserManagementModule::addLocaleArguments(KAuth::Action &action) const
     action.addArgument(ActionKey::lcmessages, QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)));
 }
 
-KAuth::Action UserManagementModule::helperAction(const QString &verb, int toolRuns) const
+KAuth::Action UserManagementModule::helperAction(const QString &verb) const
 {
-    KAuth::Action action(QStringLiteral(ACCOUNTS_HELPER_ID ".") + verb);
-    action.setHelperId(QStringLiteral(ACCOUNTS_HELPER_ID));
-    action.setTimeout(toolRuns * toolTimeLimitMs + helperOverheadMs);
-    return action;
+    return HelperClient::action(verb);
 }

@@ -18,8 +18,10 @@
 #include "kcmframework/securitykcmodule.h"
 #include "newuserdefaults.h"
 
+class HelperClient;
 class KJob;
 class QModelIndex;
+class QSortFilterProxyModel;
 class UserInfo;
 class UserListModel;
 
@@ -78,6 +80,9 @@ private:
     void onMaxLoginsButtonClicked();
 
     UserInfo *currentUser() const;
+    // Rows of usersListView (view) and of userListModel (model).
+    QModelIndex viewIndex(const QModelIndex &modelIndex) const;
+    QModelIndex modelIndex(const QModelIndex &viewIndex) const;
     void setNewUserMode(bool on);
     void dropUnusedRows();
 
@@ -86,8 +91,8 @@ private:
     void updateAdminCheckBox();
     void clearForm();
     void addLocaleArguments(KAuth::Action &action) const;
-    // An action of the helper with a time limit that covers its tool runs.
-    KAuth::Action helperAction(const QString &verb, int toolRuns) const;
+    // An action of the helper with a reply timeout that fits its work.
+    KAuth::Action helperAction(const QString &verb) const;
     void fillPrimaryGroupComboBox(const UserInfo &user);
     // Forgets the helper's values of the account shown: parameters back to
     // their initial values, their texts empty.
@@ -103,7 +108,10 @@ private:
     void scheduleQueuedRead();
 
     Ui::UserManagementModule *ui;
+    // Runs the helper's actions; every job of the page goes through it.
+    HelperClient *m_helperClient = nullptr;
     UserListModel *userListModel;
+    QSortFilterProxyModel *m_userProxyModel = nullptr;
     NewUserDefaults newUserDefaults;
     bool personal = false;
     bool newUserMode = false;

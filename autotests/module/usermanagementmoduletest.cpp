@@ -4,6 +4,7 @@
     while edits are unsaved, and the shortcuts.
 */
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,7 +282,9 @@ void UserManagementModuleTest::formProperties()
     QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(list->alternatingRowColors());
     QVERIFY(list->uniformItemSizes());
-    QVERIFY(qobject_cast<UserListModel *>(list->model()));
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(list->model());
+    QVERIFY(proxy);
+    QVERIFY(qobject_cast<UserListModel *>(proxy->sourceModel()));
 
     // The limits package is not installed here: the button stays, disabled.
     auto *maxLogins = module->findChild<QToolButton *>(QStringLiteral("maxLoginsButton"));
