@@ -51,9 +51,15 @@ launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-CC=clang-14 CXX=clang++-14 cmake -S autotests/fuzz -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" >/dev/null
+mkdir -p "$build_dir"
+log=$build_dir/build.log
+if ! { CC=clang-14 CXX=clang++-14 cmake -S autotests/fuzz -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF "${launcher[@]}" &&
+    cmake --build "$build_dir" -j"$(nproc)"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "fuzz: building the fuzz target failed" >&2
+    exit 1
+fi
 
 mkdir -p "$build_dir/corpus" "$build_dir/findings"
 build_dir=$(realpath "$build_dir")

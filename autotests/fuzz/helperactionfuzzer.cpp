@@ -53,6 +53,24 @@ const char *actionName(HelperAction action)
     return names[int(action)];
 }
 
+// How the actions ended, per action: refused by the argument checks, failed
+// later, succeeded. Printed when the run ends, to show how deep inputs get.
+enum Outcome { Refused, Failed, Succeeded, OutcomeCount };
+long outcomes[4][OutcomeCount] = {};
+
+void printOutcomes()
+{
+    std::fprintf(stderr, "helper actions (refused by the argument checks / failed later / succeeded):\n");
+    for (int action = 0; action < 4; ++action) {
+        std::fprintf(stderr,
+                     "    %-7s %6ld / %6ld / %6ld\n",
+                     actionName(HelperAction(action)),
+                     outcomes[action][Refused],
+                     outcomes[action][Failed],
+                     outcomes[action][Succeeded]);
+    }
+}
+
 KAuth::ActionReply perform(const FuzzedAction &input)
 {
     switch (input.action) {
@@ -107,6 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     world = new AccountWorld;
     world->create();
     helper = new UsersHelper;
+    std::atexit(printOutcomes);
     return 0;
 }
 
@@ -146,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail(input, reply, QStringLiteral("remove succeeded but the account is still there"));
     }
 
+    outcomes[int(input.action)][!refusal.isEmpty() ? Refused : reply.failed() ? Failed : Succeeded]++;
     world->restore();
     return 0;
 }
