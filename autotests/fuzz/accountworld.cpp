@@ -59,8 +59,7 @@ void run(const QString &program, const QStringList &arguments, const QByteArray 
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        giveUp(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
-               + QString::fromLocal8Bit(process.readAllStandardError()));
+        giveUp(program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError()));
     }
 }
 
@@ -151,16 +150,37 @@ void AccountWorld::makeFixtures()
     const QString useradd = QStringLiteral("/usr/sbin/useradd");
     run(QStringLiteral("/usr/sbin/groupadd"), {QStringLiteral("--gid"), QStringLiteral("2100"), QStringLiteral("fzgroup")});
     run(useradd,
-        {QStringLiteral("--uid"), QString::number(alphaUid), QStringLiteral("--user-group"), QStringLiteral("--create-home"), QStringLiteral("--skel"),
-         emptySkeleton, QStringLiteral("--shell"), QStringLiteral("/bin/sh"), QStringLiteral("--comment"), QStringLiteral("Fuzz Alpha,,,"),
+        {QStringLiteral("--uid"),
+         QString::number(alphaUid),
+         QStringLiteral("--user-group"),
+         QStringLiteral("--create-home"),
+         QStringLiteral("--skel"),
+         emptySkeleton,
+         QStringLiteral("--shell"),
+         QStringLiteral("/bin/sh"),
+         QStringLiteral("--comment"),
+         QStringLiteral("Fuzz Alpha,,,"),
          QStringLiteral("fzalpha")});
     run(useradd,
-        {QStringLiteral("--uid"), QStringLiteral("2002"), QStringLiteral("--user-group"), QStringLiteral("--create-home"), QStringLiteral("--skel"),
-         emptySkeleton, QStringLiteral("--shell"), QStringLiteral("/bin/bash"), QStringLiteral("--groups"), QStringLiteral("fzgroup"),
+        {QStringLiteral("--uid"),
+         QStringLiteral("2002"),
+         QStringLiteral("--user-group"),
+         QStringLiteral("--create-home"),
+         QStringLiteral("--skel"),
+         emptySkeleton,
+         QStringLiteral("--shell"),
+         QStringLiteral("/bin/bash"),
+         QStringLiteral("--groups"),
+         QStringLiteral("fzgroup"),
          QStringLiteral("fzbeta")});
     run(useradd,
-        {QStringLiteral("--uid"), QStringLiteral("2003"), QStringLiteral("--user-group"), QStringLiteral("--create-home"), QStringLiteral("--skel"),
-         emptySkeleton, QStringLiteral("fzlegacy")});
+        {QStringLiteral("--uid"),
+         QStringLiteral("2003"),
+         QStringLiteral("--user-group"),
+         QStringLiteral("--create-home"),
+         QStringLiteral("--skel"),
+         emptySkeleton,
+         QStringLiteral("fzlegacy")});
     run(QStringLiteral("/usr/sbin/chpasswd"),
         {QStringLiteral("-e")},
         "fzalpha:$6$fuzzsalt$Q0L7yT2vN4mUeA5pHc8kZ1\nfzbeta:!$6$fuzzsalt$Bz9\nfzlegacy:$6$fuzzsalt$Lg1\n");
@@ -176,7 +196,12 @@ void AccountWorld::makeFixtures()
     }
     closecapdb_r(capabilities);
     run(QStringLiteral("/usr/sbin/qorl-user"),
-        {QStringLiteral("-i"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("0:1"), QStringLiteral("-c"), QStringLiteral("0x0:0x3"),
+        {QStringLiteral("-i"),
+         QStringLiteral("2"),
+         QStringLiteral("-l"),
+         QStringLiteral("0:1"),
+         QStringLiteral("-c"),
+         QStringLiteral("0x0:0x3"),
          QStringLiteral("fzalpha")});
 
     writeFile(QStringLiteral("/run/faillock/fzalpha"), failLockTally(3));
@@ -199,10 +224,9 @@ void AccountWorld::makeFixtures()
 
 void AccountWorld::writeModes(const WorldModes &modes)
 {
-    const QByteArray text = QByteArrayLiteral("[Modes]\nSpecialEdition=") + QByteArray::number(int(modes.specialEdition))
-        + QByteArrayLiteral("\nMacEnabled=") + QByteArray::number(int(modes.macEnabled)) + QByteArrayLiteral("\nTovralEnabled=")
-        + QByteArray::number(int(modes.tovralEnabled)) + QByteArrayLiteral("\nStrictMode=0\nMaxIntegrityLevel=")
-        + QByteArray(modes.integrityInUse ? "63" : "0") + '\n';
+    const QByteArray text = QByteArrayLiteral("[Modes]\nSpecialEdition=") + QByteArray::number(int(modes.specialEdition)) + QByteArrayLiteral("\nMacEnabled=")
+        + QByteArray::number(int(modes.macEnabled)) + QByteArrayLiteral("\nTovralEnabled=") + QByteArray::number(int(modes.tovralEnabled))
+        + QByteArrayLiteral("\nStrictMode=0\nMaxIntegrityLevel=") + QByteArray(modes.integrityInUse ? "63" : "0") + '\n';
     if (text != m_modesText) {
         writeFile(modesPath, text);
         m_modesText = text;
@@ -293,8 +317,8 @@ QString AccountWorld::damageBeside(const QByteArray &target) const
         int fields;
         bool perAccount; // one entry per account, that only its own action may touch
     };
-    for (const FileShape &shape : {FileShape{"/etc/passwd", 7, true}, FileShape{"/etc/shadow", 9, true}, FileShape{"/etc/group", 4, false},
-                                   FileShape{"/etc/gshadow", 4, false}}) {
+    for (const FileShape &shape :
+         {FileShape{"/etc/passwd", 7, true}, FileShape{"/etc/shadow", 9, true}, FileShape{"/etc/group", 4, false}, FileShape{"/etc/gshadow", 4, false}}) {
         const QString path = QLatin1String(shape.path);
         const QByteArray before = m_files.value(path).content;
         const QByteArray after = now.value(path).content;
@@ -355,8 +379,7 @@ void AccountWorld::restore()
             giveUp(QStringLiteral("cannot restore ") + path);
         }
         file.close();
-        if (chmod(QFile::encodeName(path).constData(), stored->mode) != 0
-            || chown(QFile::encodeName(path).constData(), stored->owner, stored->group) != 0) {
+        if (chmod(QFile::encodeName(path).constData(), stored->mode) != 0 || chown(QFile::encodeName(path).constData(), stored->owner, stored->group) != 0) {
             giveUp(QStringLiteral("cannot restore the owner and mode of ") + path);
         }
     }
