@@ -4,8 +4,9 @@
     libFuzzer target: one helper action per input, called in process against
     the scratch account world, with these properties checked after each one:
 
-    - a map the argument checks refuse is answered with exactly their error,
-      before any account tool runs;
+    - a map the argument checks of change and add refuse is answered with
+      exactly their error, before any account tool runs; no action runs a
+      tool for a name that looks like an option, a path or several fields;
     - an error reply given before any tool ran left every account file, label
       database, fail-log and fail-lock record and home folder as it was;
     - whatever the reply, the passwd and shadow entries of accounts other than
@@ -53,14 +54,14 @@ const char *actionName(HelperAction action)
     return names[int(action)];
 }
 
-// How the actions ended, per action: refused by the argument checks, failed
-// later, succeeded. Printed when the run ends, to show how deep inputs get.
+// How the actions ended, per action: refused before any tool ran, failed
+// after one ran, succeeded. Printed when the run ends, to show how deep inputs get.
 enum Outcome { Refused, Failed, Succeeded, OutcomeCount };
 long outcomes[4][OutcomeCount] = {};
 
 void printOutcomes()
 {
-    std::fprintf(stderr, "helper actions (refused by the argument checks / failed later / succeeded):\n");
+    std::fprintf(stderr, "helper actions (refused before any tool ran / failed after one ran / succeeded):\n");
     for (int action = 0; action < 4; ++action) {
         std::fprintf(stderr,
                      "    %-7s %6ld / %6ld / %6ld\n",
@@ -86,11 +87,10 @@ KAuth::ActionReply perform(const FuzzedAction &input)
     return helper->remove(input.args);
 }
 
-// The error the argument checks give for this map; empty when they let it
-// through. Asked after the action, in the locale it adopted.
+// The error the argument checks give for a change or an add; empty when
+// they let the map through. Asked after the action, in the locale it adopted.
 QString argumentRefusal(const FuzzedAction &input)
 {
-    const QString name = input.args.value(ActionKey::user).toString();
     switch (input.action) {
     case HelperAction::Change:
         return ArgumentCheck::changeArgumentsProblem(input.args);
@@ -100,7 +100,23 @@ QString argumentRefusal(const FuzzedAction &input)
     case HelperAction::Remove:
         break;
     }
-    return ArgumentCheck::isValidAccountName(name) ? QString() : ArgumentCheck::invalidAccountNameText(name);
+    return QString();
+}
+
+// A name that a tool would take for an option, a path or more than one
+// field or line. No action may hand it to a tool, whatever else its checks
+// allow.
+bool hostileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(QLatin1Char('-'))) {
+        return true;
+    }
+    for (const QChar c : name) {
+        if (c == QLatin1Char(':') || c == QLatin1Char(',') || c == QLatin1Char('/') || c.isSpace() || c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            return true;
+        }
+    }
+    return false;
 }
 
 [[noreturn]] void fail(const FuzzedAction &input, const KAuth::ActionReply &reply, const QString &what)
@@ -138,6 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const KAuth::ActionReply reply = perform(input);
     const bool toolRan = childPageFaults() != faultsBefore;
 
+    if (hostileName(input.args.value(ActionKey::user).toString()) && (!reply.failed() || toolRan)) {
+        fail(input, reply, QStringLiteral("an account tool ran for a name that could be read as an option, a path or several fields"));
+    }
     const QString refusal = argumentRefusal(input);
     if (!refusal.isEmpty()) {
         if (!reply.failed() || reply.errorDescription() != refusal) {
@@ -165,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail(input, reply, QStringLiteral("remove succeeded but the account is still there"));
     }
 
-    outcomes[int(input.action)][!refusal.isEmpty() ? Refused : reply.failed() ? Failed : Succeeded]++;
+    outcomes[int(input.action)][!reply.failed() ? Succeeded : toolRan ? Failed : Refused]++;
     world->restore();
     return 0;
 }
