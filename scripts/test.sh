@@ -19,3 +19,8 @@ cmake --build build -j"$(nproc)"
 
 cd build
 ctest --output-on-failure -j"$(nproc)"
+
+# The helper's actions under the fuzzer for a bounded time (its own clang
+# build in build-fuzz, run inside the sandbox).
+cd ..
+./scripts/fuzz.sh --time 60
