@@ -45,9 +45,13 @@ int main(int argc, char **argv)
     }
 
     // pkexec takes the program by absolute path and passes the arguments
-    // after it on untouched; it reads options only before the path.
+    // after it on untouched; it reads options only before the path. Without
+    // a graphical agent it must fail rather than ask on the terminal the
+    // desktop was started from, where nobody would see the question.
     const QByteArray programPath = QFile::encodeName(path);
-    std::vector<char *> arguments{const_cast<char *>(NIMBA_PKEXEC), const_cast<char *>(programPath.constData())};
+    std::vector<char *> arguments{const_cast<char *>(NIMBA_PKEXEC),
+                                  const_cast<char *>("--disable-internal-agent"),
+                                  const_cast<char *>(programPath.constData())};
     for (int i = 2; i < argc; ++i) {
         arguments.push_back(argv[i]);
     }
