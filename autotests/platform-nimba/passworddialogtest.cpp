@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,18 @@ QByteArray shadowLine(const QByteArray &name)
 QByteArray storedHash(const QByteArray &name)
 {
     return shadowLine(name).split(':').value(1);
+}
+
+// Types text as key presses that carry it; unlike QTest::keyClicks this
+// works for characters beyond Latin-1 as well.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 QByteArray defaultMethodPrefix()
@@ -120,8 +133,8 @@ void PasswordDialogTest::settingPassword()
     auto *okButton = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
     QVERIFY(passwordEdit && confirmEdit && useWeakBox && okButton);
 
-    QTest::keyClicks(passwordEdit, password);
-    QTest::keyClicks(confirmEdit, confirmation);
+    type(passwordEdit, password);
+    type(confirmEdit, confirmation);
     QCOMPARE(useWeakBox->isVisible(), weakOffered);
     if (useWeak && useWeakBox->isVisible()) {
         useWeakBox->click();
@@ -157,8 +170,8 @@ void PasswordDialogTest::cancelLeavesShadowAlone()
     const QString strong = QStringLiteral("Wk4!rTz9#qLm2$-cancel");
     auto *passwordEdit = dialog.findChild<QLineEdit *>(QStringLiteral("passwordLineEdit"));
     auto *confirmEdit = dialog.findChild<QLineEdit *>(QStringLiteral("confirmLineEdit"));
-    QTest::keyClicks(passwordEdit, strong);
-    QTest::keyClicks(confirmEdit, strong);
+    type(passwordEdit, strong);
+    type(confirmEdit, strong);
     dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Cancel)->click();
 
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -175,8 +188,8 @@ void PasswordDialogTest::failureKeepsDialogOpen()
     PasswordDialog dialog(QByteArrayLiteral("nimbaghost"), nullptr, m_rules);
     dialog.show();
     const QString strong = QStringLiteral("Wk4!rTz9#qLm2$");
-    QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("passwordLineEdit")), strong);
-    QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("confirmLineEdit")), strong);
+    type(dialog.findChild<QLineEdit *>(QStringLiteral("passwordLineEdit")), strong);
+    type(dialog.findChild<QLineEdit *>(QStringLiteral("confirmLineEdit")), strong);
     dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
 
     QVERIFY(dialog.isVisible());
