@@ -72,6 +72,7 @@ private Q_SLOTS:
     void suRefusesProgram();
     void suAuthorisation_data();
     void suAuthorisation();
+    void suKeepsDisplayForPasswordProgram();
 
 private:
     QByteArray m_shadow;
@@ -100,7 +101,7 @@ void NimbaProgramsTest::policyInstalled()
     const ToolResult result = runAs(QString(), QStringLiteral("/usr/bin/pkaction"), {QStringLiteral("--action-id"), passwordAction, QStringLiteral("--verbose")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
     QVERIFY2(result.output.contains(QStringLiteral("org.freedesktop.policykit.exec.path -> ") + nimbaPasswd), qPrintable(result.output));
-    QVERIFY2(result.output.contains(QLatin1String("org.freedesktop.policykit.exec.allowgui -> true")), qPrintable(result.output));
+    QVERIFY2(result.output.contains(QLatin1String("org.freedesktop.policykit.exec.allow_gui -> true")), qPrintable(result.output));
 }
 
 void NimbaProgramsTest::passwdRefusesBeforeAnything_data()
@@ -206,6 +207,32 @@ void NimbaProgramsTest::suAuthorisation()
     const bool ran = exitCode != NimbaSuExit::NotRun;
     QCOMPARE(result.errors.contains(QLatin1String("nimba-passwd: there is no account")), ran);
     QVERIFY(!QFile::exists(probeRecord));
+    QCOMPARE(SandboxFixture::readAll(QStringLiteral("/etc/shadow")), m_shadow);
+}
+
+void NimbaProgramsTest::suKeepsDisplayForPasswordProgram()
+{
+    // No X server listens on this display: the password program, started
+    // for a real account, fails to reach it, and its complaint names the
+    // display that arrived through pkexec.
+    allowAdminToSetPasswords(true);
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":97");
+    const QStringList arguments{QStringLiteral("nimba-passwd"), qEnvironmentVariable("SANDBOX_PLAIN_USER")};
+    const QString admin = qEnvironmentVariable("SANDBOX_ADMIN_USER");
+    const QString complaint = QStringLiteral("could not connect to display :97");
+    ToolResult result = runAs(admin, nimbaSu, arguments);
+    for (int waited = 0; !result.errors.contains(complaint) && waited < 10000; waited += 250) {
+        QTest::qWait(250);
+        result = runAs(admin, nimbaSu, arguments);
+    }
+    if (display.isNull()) {
+        qunsetenv("DISPLAY");
+    } else {
+        qputenv("DISPLAY", display);
+    }
+    QVERIFY2(result.errors.contains(complaint), qPrintable(result.errors));
+    QVERIFY(result.exitCode != 0);
     QCOMPARE(SandboxFixture::readAll(QStringLiteral("/etc/shadow")), m_shadow);
 }
 
