@@ -98,7 +98,8 @@ void NimbaProgramsTest::policyInstalled()
 {
     // polkitd knows the action that pkexec picks for the installed password
     // program, and it keeps the display for it.
-    const ToolResult result = runAs(QString(), QStringLiteral("/usr/bin/pkaction"), {QStringLiteral("--action-id"), passwordAction, QStringLiteral("--verbose")});
+    const ToolResult result =
+        runAs(QString(), QStringLiteral("/usr/bin/pkaction"), {QStringLiteral("--action-id"), passwordAction, QStringLiteral("--verbose")});
     QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
     QVERIFY2(result.output.contains(QStringLiteral("org.freedesktop.policykit.exec.path -> ") + nimbaPasswd), qPrintable(result.output));
     QVERIFY2(result.output.contains(QLatin1String("org.freedesktop.policykit.exec.allow_gui -> true")), qPrintable(result.output));

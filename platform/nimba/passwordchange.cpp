@@ -98,7 +98,8 @@ bool set(const QByteArray &accountName, const QByteArray &password, QString &err
     if (!chpasswd.waitForFinished(toolTimeoutMs)) {
         chpasswd.kill();
         chpasswd.waitForFinished(toolTimeoutMs);
-        errorText = i18n("%1 did not finish within %2 seconds and was stopped. The password may or may not have been changed.", chpasswdPath, toolTimeoutMs / 1000);
+        errorText =
+            i18n("%1 did not finish within %2 seconds and was stopped. The password may or may not have been changed.", chpasswdPath, toolTimeoutMs / 1000);
         return false;
     }
     if (chpasswd.exitStatus() != QProcess::NormalExit) {
@@ -107,7 +108,8 @@ bool set(const QByteArray &accountName, const QByteArray &password, QString &err
     }
     if (chpasswd.exitCode() != 0) {
         // chpasswd writes nothing when a line fails.
-        errorText = i18n("%1 refused the password (exit code %2): %3 The password was not changed.", chpasswdPath, chpasswd.exitCode(), toolComplaint(chpasswd));
+        errorText =
+            i18n("%1 refused the password (exit code %2): %3 The password was not changed.", chpasswdPath, chpasswd.exitCode(), toolComplaint(chpasswd));
         return false;
     }
     return true;
