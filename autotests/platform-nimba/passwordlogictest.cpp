@@ -30,6 +30,8 @@ private Q_SLOTS:
     void hashVerifiesWithDefaultMethod();
     void hashRefusesNullByte();
     void setRefusesUnsafeNameBeforeAnyTool();
+    void chpasswdOutcome_data();
+    void chpasswdOutcome();
     void programResolution_data();
     void programResolution();
 };
@@ -113,6 +115,62 @@ void PasswordLogicTest::setRefusesUnsafeNameBeforeAnyTool()
     QString errorText;
     QVERIFY(!PasswordChange::set(QByteArray("x\nroot"), QByteArray("Secret-2026"), errorText));
     QVERIFY2(errorText.contains(QLatin1String("not a valid account name")), qPrintable(errorText));
+}
+
+void PasswordLogicTest::chpasswdOutcome_data()
+{
+    QTest::addColumn<QByteArray>("script"); // stands in for chpasswd; empty: no such program
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QStringList>("reportParts");
+
+    // Each stand-in keeps what it was given beside itself.
+    const QByteArray record = "cat > \"$(dirname \"$0\")/input\"; printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n";
+    QTest::newRow("success") << record + "exit 0\n" << true << QStringList();
+    QTest::newRow("refused") << record + "echo 'line 1: user nobody-here does not exist' >&2\nexit 1\n"
+                             << false << QStringList{QStringLiteral("exit code 1"), QStringLiteral("does not exist"), QStringLiteral("was not changed")};
+    QTest::newRow("killed") << record + "kill -KILL $$\n" << false << QStringList{QStringLiteral("ended before it finished"), QStringLiteral("may or may not")};
+    QTest::newRow("missing") << QByteArray() << false << QStringList{QStringLiteral("could not be started"), QStringLiteral("was not changed")};
+}
+
+void PasswordLogicTest::chpasswdOutcome()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, stored);
+    QFETCH(QStringList, reportParts);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString tool = folder.filePath(QStringLiteral("chpasswd"));
+    if (!script.isEmpty()) {
+        QFile file(tool);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + script);
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    const QByteArray password("Wk4!rTz9#qLm2$");
+    QString errorText;
+    QCOMPARE(PasswordChange::set(QByteArrayLiteral("alice"), password, errorText, tool), stored);
+    for (const QString &part : reportParts) {
+        QVERIFY2(errorText.contains(part), qPrintable(errorText));
+    }
+    if (!stored) {
+        return;
+    }
+    QVERIFY(errorText.isEmpty());
+    // One line for the one account, the hash and never the password itself,
+    // on standard input; the command line holds nothing but the option.
+    QFile arguments(folder.filePath(QStringLiteral("arguments")));
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    QCOMPARE(arguments.readAll(), QByteArray("-e\n"));
+    QFile input(folder.filePath(QStringLiteral("input")));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QByteArray line = input.readAll();
+    QVERIFY2(line.startsWith("alice:") && line.endsWith('\n') && line.count('\n') == 1 && line.count(':') == 1, line.constData());
+    QVERIFY(!line.contains(password));
+    const QByteArray hash = line.mid(6).chopped(1);
+    QCOMPARE(QByteArray(crypt(password.constData(), hash.constData())), hash);
 }
 
 void PasswordLogicTest::programResolution_data()

@@ -17,7 +17,6 @@
 
 namespace
 {
-const QString chpasswdPath = QStringLiteral("/usr/sbin/chpasswd");
 constexpr int toolTimeoutMs = 30000;
 
 // The tool's complaint, for a message that reads well on one line.
@@ -64,7 +63,7 @@ QByteArray hash(const QByteArray &password, QString &errorText)
     return result;
 }
 
-bool set(const QByteArray &accountName, const QByteArray &password, QString &errorText)
+bool set(const QByteArray &accountName, const QByteArray &password, QString &errorText, const QString &chpasswdPath)
 {
     if (!AccountName::isSane(accountName)) {
         errorText = i18n("\"%1\" is not a valid account name.", QString::fromUtf8(accountName));

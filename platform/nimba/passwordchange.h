@@ -18,8 +18,11 @@ namespace PasswordChange
 // holds a NUL byte.
 QByteArray hash(const QByteArray &password, QString &errorText);
 
+// The tool that stores the hash; only tests name another one.
+inline const QString defaultChpasswd = QStringLiteral("/usr/sbin/chpasswd");
+
 // Sets accountName's password through "chpasswd -e". True only when chpasswd
 // reported success; otherwise errorText says what happened and whether the
 // stored password may have changed. Needs root.
-bool set(const QByteArray &accountName, const QByteArray &password, QString &errorText);
+bool set(const QByteArray &accountName, const QByteArray &password, QString &errorText, const QString &chpasswd = defaultChpasswd);
 }
