@@ -90,7 +90,12 @@ void PasswordDialog::accept()
 
 void PasswordDialog::done(int result)
 {
-    ui->passwordLineEdit->clear();
-    ui->confirmLineEdit->clear();
+    // Holding a second reference while the field lets go of its text leaves
+    // that buffer to us alone, so it can be overwritten before it is freed.
+    for (QLineEdit *field : {ui->passwordLineEdit, ui->confirmLineEdit}) {
+        QString text = field->text();
+        field->clear();
+        SecretWipe::wipe(text);
+    }
     QDialog::done(result);
 }
