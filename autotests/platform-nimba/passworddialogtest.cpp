@@ -7,6 +7,7 @@
 */
 
 #include "passworddialog.h"
+#include "sandboxfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 #include <crypt.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+using SandboxFixture::ToolResult;
 
 namespace
 {
@@ -75,6 +78,7 @@ class PasswordDialogTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void settingPassword_data();
     void settingPassword();
     void cancelLeavesShadowAlone();
@@ -95,6 +99,14 @@ void PasswordDialogTest::initTestCase()
     QFile rules(m_rules);
     QVERIFY(rules.open(QIODevice::WriteOnly));
     rules.write("minlen = 9\nusercheck = 1\ndictcheck = 0\n");
+}
+
+void PasswordDialogTest::init()
+{
+    // Every case starts from a locked password.
+    const ToolResult locked = SandboxFixture::runTool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("-L"), QString::fromUtf8(account)});
+    QVERIFY2(locked.exitCode == 0, qPrintable(locked.errors));
+    QVERIFY(storedHash(account).startsWith('!'));
 }
 
 void PasswordDialogTest::settingPassword_data()
@@ -156,8 +168,17 @@ void PasswordDialogTest::settingPassword()
     const QByteArray hash = storedHash(account);
     QVERIFY2(hash.startsWith(defaultMethodPrefix()), hash.constData());
     QCOMPARE(QByteArray(crypt(password.toUtf8().constData(), hash.constData())), hash);
-    // Only the password field changed.
-    QCOMPARE(shadowLine(account).replace(hash, QByteArray()), QByteArray(before).replace(before.split(':').value(1), QByteArray()));
+    // The lock mark is gone with the old hash, as the page assumes; besides
+    // the day of the change no other field moved.
+    QVERIFY(!hash.startsWith('!'));
+    QList<QByteArray> fieldsAfter = shadowLine(account).split(':');
+    QList<QByteArray> fieldsBefore = before.split(':');
+    QCOMPARE(fieldsAfter.size(), fieldsBefore.size());
+    for (QList<QByteArray> *fields : {&fieldsAfter, &fieldsBefore}) {
+        (*fields)[1].clear();
+        (*fields)[2].clear();
+    }
+    QCOMPARE(fieldsAfter, fieldsBefore);
     // Nothing of the secret is left in the form.
     QVERIFY(passwordEdit->text().isEmpty() && confirmEdit->text().isEmpty());
 }
