@@ -11,6 +11,9 @@ KAuth::ActionReply UsersHelper::change(const QVariantMap &args)
     expiryChangedByLock = false;
 
     QString errorText = ArgumentCheck::changeArgumentsProblem(args);
+    if (errorText.isEmpty()) {
+        errorText = failLogProblem(args);
+    }
     if (!errorText.isEmpty()) {
         return errorReply(errorText);
     }

@@ -48,6 +48,9 @@ private:
     // Changing an account, in the order the change action runs them
     bool changeAccountFields(const QVariantMap &args, QString &errorText, QStringList &warnings);
     bool changeLockAndFailureState(const QVariantMap &args, QString &errorText);
+    bool changePasswordLock(const QString &name, bool emptyPassword, bool lockPassword, QString &errorText);
+    // Empty when the fail-log step of args can be carried out; else why not.
+    static QString failLogProblem(const QVariantMap &args);
     bool writeCapabilities(const QVariantMap &args, QString &errorText);
     bool writeSecurityLabels(const QVariantMap &args, QString &errorText);
     bool changePasswordAging(const QVariantMap &args, QString &errorText);
