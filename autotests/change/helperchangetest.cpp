@@ -78,7 +78,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("gecos of two fields is padded") << "gecos" << QVariant(QStringLiteral("Ann Lee,Room 4")) << 4 << "Ann Lee,Room 4,,";
-        QTest::newRow("gecos of five fields is cut") << "gecos" << QVariant(QStringLiteral("a,b,c,d,e")) << 4 << "a,b,c,d";
+        QTest::newRow("gecos of five fields is kept") << "gecos" << QVariant(QStringLiteral("a,b,c,d,e")) << 4 << "a,b,c,d,e";
         QTest::newRow("empty gecos keeps three commas") << "gecos" << QVariant(QString()) << 4 << ",,,";
         QTest::newRow("shell") << "shell" << QVariant(QStringLiteral("/bin/bash")) << 6 << "/bin/bash";
         QTest::newRow("primary group") << "gid" << QVariant(100u) << 3 << "100";
