@@ -1,6 +1,7 @@
 #include "usershelper.h"
 
 #include "accountexpiry.h"
+#include "accountlookup.h"
 #include "argumentcheck.h"
 #include "calleridentity.h"
 #include "helpertools.h"
@@ -193,7 +194,9 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
     reply.insert(ActionKey::lockAccount, AccountExpiry::locksAccount(shadow->sp_expire));
 
     QString output;
-    if (!runTool(HelperTools::failLog, {QStringLiteral("--user"), name}, errorText, &output)) {
+    // No fail-log database: no counters and no limit to show.
+    if (AccountLookup::pathExists(HelperTools::failLogDatabase)
+        && !runTool(HelperTools::failLog, {QStringLiteral("--user"), name}, errorText, &output)) {
         return false;
     }
     const QStringList failLogLines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -37,7 +37,7 @@ static QByteArray unescapedMountField(const QByteArray &field)
     return result;
 }
 
-static bool sameOrInside(const QString &path, const QString &folder)
+bool sameOrInside(const QString &path, const QString &folder)
 {
     return path == folder || folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'));
 }

@@ -14,6 +14,9 @@ namespace AccountLookup
 // account tools would not create or move a home there without harm.
 bool pathExists(const QString &path);
 
+// True when path is folder or lies inside it; every path lies inside "/".
+bool sameOrInside(const QString &path, const QString &folder);
+
 // The first mount point that lies at folder or inside it, as the kernel
 // lists it in /proc/self/mountinfo; empty when there is none. folder is
 // compared as written (cleaned) and as the place it really leads to.

@@ -18,6 +18,10 @@ inline const QString passwd = QStringLiteral("/usr/bin/passwd");
 inline const QString chpasswd = QStringLiteral("/usr/sbin/chpasswd");
 inline const QString labelTool = QStringLiteral("/usr/sbin/qorl-user");
 
+// The fail-log tool's database. Without it there are no counters and no
+// limits, and the tool refuses to run.
+inline const QString failLogDatabase = QStringLiteral("/var/log/faillog");
+
 // Both the start and the end of a tool are waited for at most this long.
 constexpr int toolTimeoutMs = 30000;
 }

@@ -1,6 +1,7 @@
 #include "usershelper.h"
 
 #include "accountexpiry.h"
+#include "accountlookup.h"
 #include "argumentcheck.h"
 #include "helpertools.h"
 
@@ -11,18 +12,11 @@
 #include <cerrno>
 #include <cstring>
 #include <shadow.h>
-#include <sys/stat.h>
 #include "actionkeys.h"
 
-namespace
+static bool failLogDatabaseExists()
 {
-const char failLogDatabase[] = "/var/log/faillog";
-
-bool failLogDatabaseExists()
-{
-    struct stat status;
-    return stat(failLogDatabase, &status) == 0;
-}
+    return AccountLookup::pathExists(HelperTools::failLogDatabase);
 }
 
 QString UsersHelper::failLogProblem(const QVariantMap &args)
@@ -32,7 +26,7 @@ QString UsersHelper::failLogProblem(const QVariantMap &args)
     // before the first tool runs, so that a refused change changes nothing.
     const std::optional<qlonglong> maxFailLog = ArgumentCheck::presentWholeNumber(args, ActionKey::maxFailLog);
     if (maxFailLog && *maxFailLog != 0 && !failLogDatabaseExists()) {
-        return i18n("The failed-login limit cannot be stored: the fail-log database \"%1\" does not exist.", QLatin1String(failLogDatabase));
+        return i18n("The failed-login limit cannot be stored: the fail-log database \"%1\" does not exist.", HelperTools::failLogDatabase);
     }
     return QString();
 }
