@@ -14,6 +14,9 @@ KAuth::ActionReply UsersHelper::change(const QVariantMap &args)
     if (errorText.isEmpty()) {
         errorText = failLogProblem(args);
     }
+    if (errorText.isEmpty()) {
+        errorText = labelDatabasesProblem();
+    }
     if (!errorText.isEmpty()) {
         return errorReply(errorText);
     }

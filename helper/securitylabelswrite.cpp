@@ -97,6 +97,31 @@ bool storedLabels(const QByteArray &name, macent &mac, bool &hasMac, micent &mic
 }
 }
 
+QString UsersHelper::labelDatabasesProblem()
+{
+    // Checked before the first tool runs: a damaged or untrusted database
+    // found halfway would leave the change half done.
+    const bool capabilities = morvel_info_is_special_edition() != 0;
+    const bool labels = tovral_mac_enabled() != 0;
+    const bool integrity = qor_get_max_ilev() != 0;
+    QString problem;
+    const auto check = [&problem](bool inUse, auto open, auto close) {
+        if (!inUse || !problem.isEmpty()) {
+            return;
+        }
+        errno = 0;
+        if (auto *db = open()) {
+            close(db);
+        } else {
+            problem = LabelDatabaseError::unusableText(errno);
+        }
+    };
+    check(capabilities, opencapdb_r, closecapdb_r);
+    check(labels, openmacdb_r, closemacdb_r);
+    check(integrity, openmicdb_r, closemicdb_r);
+    return problem;
+}
+
 bool UsersHelper::writeSecurityLabels(const QVariantMap &args, QString &errorText)
 {
     const QString name = args.value(ActionKey::user).toString();

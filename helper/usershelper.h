@@ -53,6 +53,8 @@ private:
     static QString failLogProblem(const QVariantMap &args);
     bool writeCapabilities(const QVariantMap &args, QString &errorText);
     bool writeSecurityLabels(const QVariantMap &args, QString &errorText);
+    // Empty when every label database the change may write can be used.
+    static QString labelDatabasesProblem();
     bool changePasswordAging(const QVariantMap &args, QString &errorText);
 
     // Set by the account-lock step of one change when it rewrote the expiry
