@@ -34,11 +34,24 @@ KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
         return errorReply(problem);
     }
 
-    QStringList arguments{QStringLiteral("--comment"), gecos, QStringLiteral("--home"), home, QStringLiteral("--shell"), shell};
-    if (AccountLookup::pathExists(home)) {
+    // A key left out leaves its choice to useradd's own defaults.
+    QStringList arguments;
+    if (args.contains(ActionKey::gecos)) {
+        arguments << QStringLiteral("--comment") << gecos;
+    }
+    if (args.contains(ActionKey::home)) {
+        arguments << QStringLiteral("--home") << home;
+    }
+    if (args.contains(ActionKey::shell)) {
+        arguments << QStringLiteral("--shell") << shell;
+    }
+    if (args.contains(ActionKey::home) && AccountLookup::pathExists(home)) {
         arguments << QStringLiteral("-M");
     } else {
-        arguments << QStringLiteral("--create-home") << QStringLiteral("--skel") << skelDir;
+        arguments << QStringLiteral("--create-home");
+        if (args.contains(ActionKey::skelDir)) {
+            arguments << QStringLiteral("--skel") << skelDir;
+        }
     }
     if (gid != 0) {
         arguments << QStringLiteral("--gid") << QString::number(gid);

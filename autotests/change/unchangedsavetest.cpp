@@ -246,6 +246,25 @@ private Q_SLOTS:
         compareStates(accountState(m_name), before);
     }
 
+    // An add that sends only the name leaves every choice to useradd, and
+    // its change phase changes nothing useradd made.
+    void addWithOnlyAName()
+    {
+        const QString name = QStringLiteral("bare");
+        const QString defaultShell = run(QStringLiteral("/usr/sbin/useradd"), {QStringLiteral("-D")}).output.section(QStringLiteral("SHELL="), 1).section(QLatin1Char('\n'), 0, 0);
+        const KAuth::ActionReply reply = m_helper.add({{ActionKey::user, name}, {ActionKey::lcmessages, QStringLiteral("C")}});
+        const QStringList pw = entry(QStringLiteral("passwd"), name);
+        const QStringList sp = entry(QStringLiteral("shadow"), name);
+        const QString ownGroup = entry(QStringLiteral("group"), name).value(2);
+        dropAccount(name);
+        QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+        QCOMPARE(pw.value(6), defaultShell);
+        QCOMPARE(pw.value(4), QString());
+        QCOMPARE(pw.value(3), ownGroup);
+        QCOMPARE(sp.value(1), QStringLiteral("!"));
+        QCOMPARE(sp.value(7), QString());
+    }
+
     // The fail-log limit arrives as whatever numeric type the caller has;
     // only something that is not a number is refused, before anything runs.
     void failLogLimitTypes_data()
