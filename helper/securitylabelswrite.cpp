@@ -65,34 +65,30 @@ bool UsersHelper::writeCapabilities(const QVariantMap &args, QString &errorText)
 
 namespace
 {
-// The stored labels of the account, zero when it has none. False with the
-// text when the database is there but cannot be used.
-bool storedLabels(const QByteArray &name, macent &mac, bool &hasMac, micent &mic, bool &hasMic, QString &errorText)
+// The account's entry in one label database, zeroed when it has none.
+// False with the text when the database is there but cannot be used.
+template<typename Entry, typename Database>
+bool storedEntry(const QByteArray &name,
+                 Database *(*open)(),
+                 Entry *(*find)(Database *, const char *),
+                 void (*close)(Database *),
+                 Entry &entry,
+                 bool &found,
+                 QString &errorText)
 {
-    mac = macent{};
-    mic = micent{};
-    hasMac = false;
-    hasMic = false;
+    entry = Entry{};
+    found = false;
     errno = 0;
-    if (MACDB *db = openmacdb_r()) {
-        if (const macent *entry = getmacnam_r(db, name.constData())) {
-            mac = *entry;
-            hasMac = true;
-        }
-        closemacdb_r(db);
-    } else if (!(errorText = LabelDatabaseError::unusableText(errno)).isEmpty()) {
-        return false;
+    Database *db = open();
+    if (!db) {
+        errorText = LabelDatabaseError::unusableText(errno);
+        return errorText.isEmpty();
     }
-    errno = 0;
-    if (MICDB *db = openmicdb_r()) {
-        if (const micent *entry = getmicnam_r(db, name.constData())) {
-            mic = *entry;
-            hasMic = true;
-        }
-        closemicdb_r(db);
-    } else if (!(errorText = LabelDatabaseError::unusableText(errno)).isEmpty()) {
-        return false;
+    if (const Entry *stored = find(db, name.constData())) {
+        entry = *stored;
+        found = true;
     }
+    close(db);
     return true;
 }
 }
@@ -140,7 +136,9 @@ bool UsersHelper::writeSecurityLabels(const QVariantMap &args, QString &errorTex
     micent storedIntegrity;
     bool hasLabels = false;
     bool hasIntegrity = false;
-    if (!storedLabels(QFile::encodeName(name), stored, hasLabels, storedIntegrity, hasIntegrity, errorText)) {
+    const QByteArray systemName = QFile::encodeName(name);
+    if (!storedEntry(systemName, openmacdb_r, getmacnam_r, closemacdb_r, stored, hasLabels, errorText)
+        || !storedEntry(systemName, openmicdb_r, getmicnam_r, closemicdb_r, storedIntegrity, hasIntegrity, errorText)) {
         return false;
     }
 

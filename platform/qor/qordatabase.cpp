@@ -211,11 +211,11 @@ static bool trustworthy(const struct stat &st)
     return ownerTrusted && !groupMayWrite && !(st.st_mode & S_IWOTH);
 }
 
-// Opens the state folder without following a link; -1 with errno set
-// (ENOENT when it does not exist, EPERM when it cannot be trusted).
-static int openStateDirectory(const std::string &directory)
+// Keeps fd when what it opened is trusted (and, for a file, a regular
+// file); otherwise closes it and fails with EPERM. A failed open (fd < 0)
+// is passed on, a link refused by O_NOFOLLOW counting as untrusted.
+static int trustedDescriptor(int fd, bool regularFile)
 {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP) {
             errno = EPERM;
@@ -229,7 +229,7 @@ static int openStateDirectory(const std::string &directory)
         errno = saved;
         return -1;
     }
-    if (!trustworthy(st)) {
+    if ((regularFile && !S_ISREG(st.st_mode)) || !trustworthy(st)) {
         ::close(fd);
         errno = EPERM;
         return -1;
@@ -237,30 +237,18 @@ static int openStateDirectory(const std::string &directory)
     return fd;
 }
 
+// Opens the state folder without following a link; -1 with errno set
+// (ENOENT when it does not exist, EPERM when it cannot be trusted).
+static int openStateDirectory(const std::string &directory)
+{
+    return trustedDescriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), false);
+}
+
 // Opens a file in the state folder without following a link and checks it
 // is a regular file that can be trusted.
 static int openStateFile(int directoryFd, const char *name, int flags, mode_t mode = 0)
 {
-    const int fd = ::openat(directoryFd, name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) {
-        if (errno == ELOOP) {
-            errno = EPERM;
-        }
-        return -1;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return -1;
-    }
-    if (!S_ISREG(st.st_mode) || !trustworthy(st)) {
-        ::close(fd);
-        errno = EPERM;
-        return -1;
-    }
-    return fd;
+    return trustedDescriptor(::openat(directoryFd, name, flags | O_NOFOLLOW | O_CLOEXEC, mode), true);
 }
 
 // Reads all lines of the database file. A missing folder or file gives no
