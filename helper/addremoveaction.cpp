@@ -29,7 +29,13 @@ KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
 
     // The change phase checks its values again, but by then the account
     // would exist: refuse everything before useradd runs.
-    const QString problem = ArgumentCheck::addArgumentsProblem(args);
+    QString problem = ArgumentCheck::addArgumentsProblem(args);
+    if (problem.isEmpty()) {
+        problem = failLogProblem(args);
+    }
+    if (problem.isEmpty()) {
+        problem = labelDatabasesProblem();
+    }
     if (!problem.isEmpty()) {
         return errorReply(problem);
     }

@@ -276,6 +276,10 @@ private Q_SLOTS:
         args.insert(ActionKey::maxFailLog, limit);
         args.insert(ActionKey::shell, QStringLiteral("/bin/bash"));
         const KAuth::ActionReply changed = m_helper.change(args);
+        QVariantMap addArgs = newAccountArguments(QStringLiteral("other"));
+        addArgs.insert(ActionKey::maxFailLog, limit);
+        const KAuth::ActionReply added = m_helper.add(addArgs);
+        const bool addCreated = !entry(QStringLiteral("passwd"), QStringLiteral("other")).isEmpty();
         const bool databaseStillMissing = !QFileInfo::exists(QStringLiteral("/var/log/faillog"));
         QFile::remove(QStringLiteral("/var/log/faillog"));
         QVERIFY(QFile::rename(QStringLiteral("/var/log/faillog.away"), QStringLiteral("/var/log/faillog")));
@@ -283,6 +287,9 @@ private Q_SLOTS:
         QVERIFY2(read.succeeded(), qPrintable(read.errorDescription()));
         QVERIFY(!read.data().contains(ActionKey::maxFailLog));
         QCOMPARE(changed.succeeded(), accepted);
+        // An add refused for the limit creates no account either.
+        QCOMPARE(added.succeeded(), accepted);
+        QCOMPARE(addCreated, accepted);
         QVERIFY(databaseStillMissing);
         if (accepted) {
             QCOMPARE(passwdField(QStringLiteral("victim"), 6), QStringLiteral("/bin/bash"));
