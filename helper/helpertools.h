@@ -22,6 +22,7 @@ inline const QString labelTool = QStringLiteral("/usr/sbin/qorl-user");
 // limits, and the tool refuses to run.
 inline const QString failLogDatabase = QStringLiteral("/var/log/faillog");
 
-// Both the start and the end of a tool are waited for at most this long.
+// Both the start and the end of a tool are waited for at most this long,
+// except the end of moving or removing a home (ToolRunner::noTimeLimit).
 constexpr int toolTimeoutMs = 30000;
 }

@@ -18,11 +18,6 @@ static QString failureText(const KLocalizedString &frame, const QString &program
 
 static int usualLimit = HelperTools::toolTimeoutMs;
 
-int usualLimitMs()
-{
-    return usualLimit;
-}
-
 void setUsualLimitMsForTests(int milliseconds)
 {
     usualLimit = milliseconds;

@@ -1,8 +1,8 @@
 /*
     The one place that runs an account tool: by absolute path, without a
     shell, in the helper's environment, with stdout and stderr kept apart and
-    both the start and the end waited for at most HelperTools::toolTimeoutMs.
-    A failure comes back as one text that reads the same wherever it happened.
+    both the start and the end waited for at most HelperTools::toolTimeoutMs
+    (the end of a home move or removal without limit). A failure comes back as one text that reads the same wherever it happened.
 */
 
 #pragma once
@@ -35,8 +35,7 @@ bool run(const QString &program,
          int *exitCode = nullptr,
          int finishLimitMs = usualTimeLimit);
 
-// The usual limit for the start and the end of a tool: HelperTools::toolTimeoutMs
-// unless a test shortened it, so that a slow tool shows quickly.
-int usualLimitMs();
+// Shortens the usual limit for the start and the end of a tool
+// (HelperTools::toolTimeoutMs), so that a test sees a slow tool quickly.
 void setUsualLimitMsForTests(int milliseconds);
 }
