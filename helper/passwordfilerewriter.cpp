@@ -145,7 +145,7 @@ bool PasswordFileRewriter::setShadowMarker(const QByteArray &name, QString &erro
         const int lockError = errno;
         // lckpwdf() gives up with EINTR when the lock stays taken; anything
         // else is a real cause (a read-only /etc, say) and is told as such.
-        if (lockError == EINTR || lockError == EAGAIN || lockError == EACCES) {
+        if (lockError == EINTR || lockError == EAGAIN) {
             errorText = i18n("The password file is locked by another program. Try again later.");
         } else {
             errorText = i18n("The password files cannot be locked: %1", systemErrorText(lockError));
