@@ -104,7 +104,7 @@ bool readSecurityLabels(const QByteArray &name, QVariantMap &reply, QString &err
 void readPicture(const QString &requestedPath, QVariantMap &reply)
 {
     QByteArray bytes;
-    const UserPictureReader callerReader(uid_t(CallerIdentity::uid()));
+    const UserPictureReader callerReader{uid_t(CallerIdentity::uid())};
     UserPictureReader::Outcome outcome = callerReader.read(requestedPath, bytes);
     if (outcome == UserPictureReader::Outcome::Missing) {
         // The default face is the helper's own choice of path, not the
