@@ -26,7 +26,8 @@ using namespace SandboxFixture;
 
 namespace
 {
-const QString markupName = QStringLiteral("<b>Big</b> <img src=\"/etc/x.png\"> <a href=\"http://example.org\">Boss</a> & Co");
+// Short enough for one line of the card's table.
+const QString markupName = QStringLiteral("<img src=\"/a.png\"><b>Boss</b> & <a href=\"//e\">Co</a>");
 const QColor pictureColour(20, 120, 200);
 
 enum class Modes {
@@ -72,6 +73,9 @@ void PrintCardTest::initTestCase()
     // The account's owner may set such a name with chfn.
     run(QStringLiteral("/usr/sbin/useradd"), {QStringLiteral("--create-home"), QStringLiteral("--no-user-group"), QStringLiteral("--comment"),
                                               markupName + QStringLiteral(",,,"), QStringLiteral("pcmarkup")});
+    for (const char *name : {"pcfull", "pcmarkup"}) {
+        run(QStringLiteral("/usr/sbin/chpasswd"), {QStringLiteral("-e")}, QByteArray(name) + ":$6$cardsalt$CardTestsHashNotARealOne\n");
+    }
     writeModes(Modes::Full);
     run(QStringLiteral("/usr/sbin/qorl-user"),
         {QStringLiteral("-i"), QStringLiteral("63"), QStringLiteral("-l"), QStringLiteral("0:2"), QStringLiteral("-c"), QStringLiteral("0x0:0x6"),
