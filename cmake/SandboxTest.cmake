@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Accounts page developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # add_sandbox_test(<name> SOURCES <files...> [LINK_LIBRARIES <libs...>] [XVFB])
 #
 # Builds a Qt Test program and registers it with ctest so that it runs as root

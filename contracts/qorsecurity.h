@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The operating system's security-label services: mode queries, label texts,
     the vendor privilege names and the capability, label and integrity

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Checks on the values a caller sends to the helper. Every value that reaches
     a root tool's command line, a path or the process locale goes through here

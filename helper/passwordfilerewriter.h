@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Sets one account's password field in the password file to "x", so that the
     system takes that account's password from the shadow file. Every other byte

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Sets an account's password from a hash, through chpasswd's standard input:
     the one tool run that gets input, and the only way the hash never shows in

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The one place that runs an account tool: by absolute path, without a
     shell, in the helper's environment, with stdout and stderr kept apart and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Reads an account's picture for the page. The helper runs as root but the
     path comes from the caller, so the file is opened with the caller's

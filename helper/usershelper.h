@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The privileged helper of the accounts page. KAuth starts it as root over
     the system bus and calls one slot per action.

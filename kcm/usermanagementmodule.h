@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The user-account page: the account list with its filter on the left, the
     shown account's fields and security parameters on the right. Data comes

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Accounts page developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs every Debian package needed to build, run and test the accounts page
 # and its helper. Safe to run again: it does nothing when everything is there.
 set -eu

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Accounts page developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the accounts page and its helper, installs them into the system
 # (prefix /usr, which KAuth, polkit and D-Bus require), starts whatever of the
 # system bus, polkitd and accounts-daemon is not running, and opens the page

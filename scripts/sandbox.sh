@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Accounts page developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a command as root in a throw-away copy of this machine's account world.
 #
 # Usage (as root):

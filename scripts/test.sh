@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Accounts page developers
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The test command: installs what is needed, builds everything and runs every
 # test, those that need root and the real system services included (they run
 # inside scripts/sandbox.sh and never touch this machine's accounts).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The access action through the real KAuth stack (system bus, polkitd, the
     installed helper) as the sandbox's authorised non-root administrator.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The access action in process, as root in the sandbox, against accounts set
     up with the real account tools, the real fail-log and fail-lock tools and

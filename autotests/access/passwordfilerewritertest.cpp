@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The password-file rewrite on copies of hand-made password files: only the
     one field changes, everything else survives byte for byte, and a failure

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The picture is opened with the caller's file-system identity: as root in
     the sandbox, read on behalf of the sandbox's accounts.

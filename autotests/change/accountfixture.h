@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Shared pieces of the change-side tests: running the real account tools and
     readers, building the map the page sends for an account as it stands, and

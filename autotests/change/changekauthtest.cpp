@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     change, add and remove through the real KAuth stack (system bus, polkitd,
     the installed helper started by D-Bus activation), called by the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The change action against the real account tools, inside the sandbox. Every
     case reads its result back with the system's own readers.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Values the helper must refuse before any tool runs, because they would make
     a root tool act on something else: another account, a chroot or prefix of

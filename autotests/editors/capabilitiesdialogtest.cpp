@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The capabilities editor as the administrator uses it: master boxes,
     single ticks, header sorting and the masks handed back.

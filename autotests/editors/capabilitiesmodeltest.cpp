@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The capability list model: rows of both sets, the mask encoding, check
     edits, sorting and the answers a view relies on.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Shared pieces of the editor tests: a private configuration of the
     security-label services, and person-like clicks on item views and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The GECOS editor: reading a comment field into five parts and joining
     them back, and what a person may type.

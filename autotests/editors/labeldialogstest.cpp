@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The confidentiality level, category and integrity editors on the label
     widgets: the bound rules, and that the minimum stays within the maximum

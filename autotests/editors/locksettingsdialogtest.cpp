@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The lock settings editor: what the constructor shows, the rule between
     deleting and locking the password, the global-limit hints and the limit's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The password-life editor: defaults for values that are not set, the
     bounds between minimum and maximum, the expiry date's range and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The removal confirmation: the force box follows the remove-home box and
     keeps its mark while greyed out; Yes, No and closing the window.

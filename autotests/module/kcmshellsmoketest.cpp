@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The installed page opens in the desktop's module shell: kcmshell5 finds
     accounts-kcm through its desktop file, loads the plug-in and shows the

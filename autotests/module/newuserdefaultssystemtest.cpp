@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The default constructor reads the system's own files. Runs in the sandbox,
     whose /etc is a scratch copy.

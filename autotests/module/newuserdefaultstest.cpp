@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The new-account defaults as read from adduser.conf, login.defs and
     useradd's defaults, given as fixture files.

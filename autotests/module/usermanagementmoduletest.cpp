@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The page as the shell builds it: the plug-in's factory, the form, the rows
     kept for the running system's features, the filter, the lock of the list

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs as root in the sandbox: creates accounts and groups with the shadow
 // tools and checks the account list against them.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The installed label tool and the library on their real state locations,
     inside the sandbox: root changes labels, an ordinary account cannot.

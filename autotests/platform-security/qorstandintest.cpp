@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The security-label services stand-in: configuration queries, label texts,
     the three databases and the label tool, all on a private state root.

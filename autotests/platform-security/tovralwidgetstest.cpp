@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The label widgets, driven as a person would: keyboard on the combo boxes,
     Space on the category list, plus the bound wiring the level dialog uses.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The installed helper through the real stack: the system bus activates it
     from its service file, polkit lets root and the sandbox's administrator

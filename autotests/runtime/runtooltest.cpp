@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     UsersHelper::runTool and applyCallerLocale with real processes: the texts
     a failing tool turns into (translated through the installed catalogue),

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The account-service client against the sandbox's real accounts-daemon,
     polkitd and system bus. Runs as root; one case runs a copy of itself as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Showing an account, end to end: the page built through its plug-in
     factory reads accounts prepared with the real account tools through KAuth,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     kauth-call: executes one action of the accounts helper through KAuth, the
     way the page does, and prints the outcome as JSON. Tests run it as a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Test-side access to kauth-call: executes one action of the accounts helper
     through the real KAuth stack, as root or as another account, and returns

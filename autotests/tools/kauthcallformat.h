@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     What kauth-call and its test-side client agree on when a reply value
     crosses as JSON: which variant types are integers, and which of them a

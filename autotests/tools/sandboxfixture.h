@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The small pieces the sandbox tests share: reading and writing files, the
     real tools, the label stand-in's modes and capability entries, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Times the access action against the two tool runs it cannot avoid
     (faillog --user, faillock --user), in one run on one account:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Cost of the change action on an account that does not change, against the
     floor: the same tool command lines run one after the other, with nothing

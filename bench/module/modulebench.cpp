@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Time and memory to build the page (list filled, first row current) on a
     system with many accounts, against the floor of enumerating the same

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Selecting an account until its last label is filled, through the real
     stack (account list, account service, limits, KAuth, polkitd, the

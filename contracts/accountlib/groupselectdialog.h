@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Chooses an account's supplementary groups from the system's groups: a
     searchable list with check boxes. The primary group is shown checked and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Chooses an account picture: one of the faces the desktop ships
     (UserUtils::facesDirectory()) or any image file.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The local accounts as a list model, filtered by kind, plus at most one
     placeholder row for an account that is being created and is not saved yet.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Moves between settings modules. A module that lives in this process (every
     MorvelKCModule registers itself under its component name) is called

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The message area at the top of a settings module: a stack of message
     bars, newest at the bottom, each closable by the user.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Base of the desktop's settings modules: a KCModule with a message area at
     the top of the page, a state layer over it, a component name under which

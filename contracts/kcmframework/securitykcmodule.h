@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Base of settings modules whose data is read and written through a
     privileged helper: the shell's load and save arrive as access() and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     A layer over the whole page that shows what the module waits for:
     authorisation (with a button to ask for it) or a running change (a busy

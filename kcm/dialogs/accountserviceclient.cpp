@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Plain D-Bus messages rather than QDBusInterface: the interface class
     introspects the remote object first, which costs one more blocking round

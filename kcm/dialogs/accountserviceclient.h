@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Client of the system's account service (AccountsService on the system bus)
     for the three things it keeps about an account: the picture's path, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The distribution's defaults for new accounts, read once from adduser's,
     login's and useradd's configuration files.

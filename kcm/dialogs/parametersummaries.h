@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     One-line rich-text summaries of an account's security parameters, shown
     beside the buttons that open their editors.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Confirmation before an account is removed, with the choice to remove its
     home directory too and, then, files it does not own.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Editor of an account's Linux capabilities and vendor privileges: two
     check-box lists, each with a master box and its mask in hexadecimal.

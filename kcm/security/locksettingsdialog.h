@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Editor of an account's locking options: its own limit of failed logins
     and the delete-password, lock-password and lock-account switches.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Editor of an account's confidentiality level range. Each level widget
     bounds the other, so the minimum never exceeds the maximum.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Editor of an account's expiry date and password aging periods. Every
     value can be switched off; a value that is off reads as -1. The minimum

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Reads the password and group databases in one pass each and joins them:
     every account gets its primary group and the groups that list it, without

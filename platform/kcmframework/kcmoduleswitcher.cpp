@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "kcmframework/kcmoduleswitcher.h"
 #include "kcmframework/morvelkcmodule.h"
 

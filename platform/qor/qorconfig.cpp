@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Mode queries, label texts and privilege names of the security-label
     services stand-in. Every query reads the configuration file afresh, so a

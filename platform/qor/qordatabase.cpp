@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The capability, label and integrity databases of the security-label
     services stand-in: one text file each in the state folder, one line per

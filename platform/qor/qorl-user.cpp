@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     qor-standin label tool: sets the confidentiality label and the integrity
     level of an account in the databases of the security-label services.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Internal interface of the security-label services stand-in, shared by its
     label tool and the widget library. Not part of the public contract.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     Integrity levels 0 up to the system's highest, each shown with its name
     when the system gives one. A very large highest level is listed only up

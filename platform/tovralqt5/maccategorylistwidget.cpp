@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     One checkable item per configured category, in bit order; each item keeps
     its bit in Qt::UserRole. Every change of the ticks is reported once the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Accounts page developers
+// SPDX-License-Identifier: GPL-2.0-or-later
 /*
     The level list holds every configured level; the ones outside the bounds
     are disabled and hidden, and the current value is kept inside the bounds
