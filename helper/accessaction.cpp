@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "usershelper.h"
 
+#include "accountexpiry.h"
+#include "accountlookup.h"
 #include "argumentcheck.h"
 #include "calleridentity.h"
 #include "helpertools.h"
+#include "labeldatabaseerror.h"
 #include "passwordfilerewriter.h"
 #include "userpicturereader.h"
 
@@ -12,7 +15,6 @@
 
 #include <KLocalizedString>
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -60,10 +62,18 @@ bool kioskModeOf(const QString &name)
     return !isGroup;
 }
 
-void readSecurityLabels(const QByteArray &name, QVariantMap &reply)
+// A database that is missing or has no entry adds nothing; one that is
+// damaged or cannot be trusted ends the read, so that the page never shows
+// (and a later save never writes back) values it did not hold.
+bool readSecurityLabels(const QByteArray &name, QVariantMap &reply, QString &errorText)
 {
     if (tovral_mac_enabled() != 0) {
-        if (MACDB *db = openmacdb_r()) {
+        errno = 0;
+        MACDB *db = openmacdb_r();
+        if (!db && !(errorText = LabelDatabaseError::unusableText(errno)).isEmpty()) {
+            return false;
+        }
+        if (db) {
             if (const struct macent *entry = getmacnam_r(db, name.constData())) {
                 reply.insert(ActionKey::maxLevel, QVariant::fromValue<uchar>(entry->mac_max_level));
                 reply.insert(ActionKey::minLevel, QVariant::fromValue<uchar>(entry->mac_min_level));
@@ -74,13 +84,19 @@ void readSecurityLabels(const QByteArray &name, QVariantMap &reply)
         }
     }
     if (qor_get_max_ilev() != 0) {
-        if (MICDB *db = openmicdb_r()) {
+        errno = 0;
+        MICDB *db = openmicdb_r();
+        if (!db && !(errorText = LabelDatabaseError::unusableText(errno)).isEmpty()) {
+            return false;
+        }
+        if (db) {
             if (const struct micent *entry = getmicnam_r(db, name.constData())) {
                 reply.insert(ActionKey::iLevel, QVariant::fromValue<uint>(entry->mic_level));
             }
             closemicdb_r(db);
         }
     }
+    return true;
 }
 
 // The caller's path is opened with the caller's rights. An unknown caller
@@ -88,7 +104,7 @@ void readSecurityLabels(const QByteArray &name, QVariantMap &reply)
 void readPicture(const QString &requestedPath, QVariantMap &reply)
 {
     QByteArray bytes;
-    const UserPictureReader callerReader(uid_t(CallerIdentity::uid()));
+    const UserPictureReader callerReader{uid_t(CallerIdentity::uid())};
     UserPictureReader::Outcome outcome = callerReader.read(requestedPath, bytes);
     if (outcome == UserPictureReader::Outcome::Missing) {
         // The default face is the helper's own choice of path, not the
@@ -107,8 +123,9 @@ KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
     const QString picturePath = args.value(ActionKey::userIconPath).toString();
     applyCallerLocale(args);
 
-    // The name reaches tool command lines and the kiosk path.
-    if (!ArgumentCheck::isValidAccountName(name)) {
+    // The name reaches tool command lines and the kiosk path. An existing
+    // account may carry any name the system allows.
+    if (!ArgumentCheck::isUsableAccountName(name)) {
         return errorReply(ArgumentCheck::invalidAccountNameText(name));
     }
 
@@ -126,7 +143,9 @@ KAuth::ActionReply UsersHelper::access(const QVariantMap &args)
         return errorReply(errorText);
     }
 
-    readSecurityLabels(systemName(name), data);
+    if (!readSecurityLabels(systemName(name), data, errorText)) {
+        return errorReply(errorText);
+    }
     readPicture(picturePath, data);
 
     if (!readPasswordAging(name, data, errorText)) {
@@ -171,17 +190,15 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
         return false;
     }
 
-    QDate expiry;
-    if (shadow->sp_expire != -1) {
-        expiry = QDate(1970, 1, 1).addDays(shadow->sp_expire);
-    }
     const QByteArray password(shadow->sp_pwdp ? shadow->sp_pwdp : "");
     reply.insert(ActionKey::emptyPassword, password.isEmpty() || password == "!");
     reply.insert(ActionKey::lockPassword, password.startsWith('!'));
-    reply.insert(ActionKey::lockAccount, expiry.isValid() && expiry < QDate::currentDate());
+    reply.insert(ActionKey::lockAccount, AccountExpiry::locksAccount(shadow->sp_expire));
 
     QString output;
-    if (!runTool(HelperTools::failLog, {QStringLiteral("--user"), name}, errorText, &output)) {
+    // No fail-log database: no counters and no limit to show.
+    if (AccountLookup::pathExists(HelperTools::failLogDatabase)
+        && !runTool(HelperTools::failLog, {QStringLiteral("--user"), name}, errorText, &output)) {
         return false;
     }
     const QStringList failLogLines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -231,9 +248,14 @@ bool UsersHelper::readLockAndFailureState(const QVariantMap &args, QVariantMap &
 
 bool UsersHelper::readCapabilities(const QString &name, QVariantMap &reply, QString &errorText)
 {
+    errno = 0;
     CAPDB *db = opencapdb_r();
     if (!db) {
-        errorText = i18n("Internal error: opencapdb_r() == 0, %1", QString::fromLatin1(strerror(errno)));
+        const int openError = errno;
+        errorText = LabelDatabaseError::unusableText(openError);
+        if (errorText.isEmpty()) {
+            errorText = i18n("Internal error: opencapdb_r() == 0, %1", QString::fromLatin1(strerror(openError)));
+        }
         return false;
     }
     if (const struct capent *entry = getcapnam_r(db, systemName(name).constData())) {

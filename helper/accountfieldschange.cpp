@@ -3,35 +3,34 @@
 #include "usershelper.h"
 
 #include "accountlookup.h"
+#include "argumentcheck.h"
 #include "helpertools.h"
 #include "passwordsetter.h"
+#include "toolrunner.h"
 
 #include <KLocalizedString>
 
+#include <QDir>
 #include <QFile>
 
 #include <pwd.h>
 #include "actionkeys.h"
 
-// The GECOS field always carries four comma-separated parts: missing ones are
-// added empty, extra ones dropped.
-static QString fourFieldGecos(const QString &gecos)
+// The GECOS field carries at least four comma-separated parts: missing ones
+// are added empty; a fifth ("other") part and any beyond it are kept.
+static QString paddedGecos(const QString &gecos)
 {
     QStringList parts = gecos.split(QLatin1Char(','));
     while (parts.size() < 4) {
         parts.append(QString());
     }
-    return parts.mid(0, 4).join(QLatin1Char(','));
+    return parts.join(QLatin1Char(','));
 }
 
 bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorText, QStringList &warnings)
 {
     const QString name = args.value(ActionKey::user).toString();
     const uint uid = args.value(ActionKey::uid).toUInt();
-    const uint gid = args.value(ActionKey::gid).toUInt();
-    const QString home = args.value(ActionKey::home).toString();
-    const QString shell = args.value(ActionKey::shell).toString();
-    const QString gecos = args.value(ActionKey::gecos).toString();
     const QStringList groups = args.value(ActionKey::groups).toStringList();
     const bool moveHome = args.value(ActionKey::moveHome).toBool();
     const QString password = args.value(ActionKey::password).toString();
@@ -52,11 +51,17 @@ bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorTex
     const QString currentShell = QFile::decodeName(entry->pw_shell);
     const QString currentGecos = QFile::decodeName(entry->pw_gecos);
 
+    // A key the caller left out keeps its field as it is.
+    const std::optional<qlonglong> gid = ArgumentCheck::presentWholeNumber(args, ActionKey::gid);
+    const QString home = args.contains(ActionKey::home) ? args.value(ActionKey::home).toString() : currentHome;
+    const QString shell = args.contains(ActionKey::shell) ? args.value(ActionKey::shell).toString() : currentShell;
+
     QStringList arguments;
-    if (gid != currentGid) {
-        arguments << QStringLiteral("--gid") << QString::number(gid);
+    if (gid && gid_t(*gid) != currentGid) {
+        arguments << QStringLiteral("--gid") << QString::number(*gid);
     }
-    if (home != currentHome) {
+    // "/home/bob/" and "/home//bob" are the folder the account already has.
+    if (QDir::cleanPath(home) != QDir::cleanPath(currentHome)) {
         arguments << QStringLiteral("--home") << home;
         if (moveHome) {
             // usermod would point the account at the existing folder first and
@@ -65,12 +70,21 @@ bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorTex
                 errorText = i18n("The home directory cannot be moved to \"%1\": something already exists there.", home);
                 return false;
             }
+            // Where rename() cannot move the folder, usermod copies it and
+            // deletes the original, through any mount inside it.
+            const QString mountPoint = AccountLookup::mountPointAtOrUnder(currentHome);
+            if (!mountPoint.isEmpty()) {
+                errorText = i18n("The home directory \"%1\" cannot be moved: \"%2\" is a mount point inside it.", currentHome, mountPoint);
+                return false;
+            }
             arguments << QStringLiteral("--move-home");
         }
     }
-    const QString newGecos = fourFieldGecos(gecos);
-    if (newGecos != currentGecos) {
-        arguments << QStringLiteral("--comment") << newGecos;
+    if (args.contains(ActionKey::gecos)) {
+        const QString newGecos = paddedGecos(args.value(ActionKey::gecos).toString());
+        if (newGecos != currentGecos) {
+            arguments << QStringLiteral("--comment") << newGecos;
+        }
     }
     if (shell != currentShell) {
         arguments << QStringLiteral("--shell") << shell;
@@ -83,7 +97,14 @@ bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorTex
     // usermod refuses to run without an option.
     if (!arguments.isEmpty()) {
         arguments << name;
-        if (!runTool(HelperTools::userMod, arguments, errorText)) {
+        if (arguments.contains(QLatin1String("--move-home"))) {
+            // Moving a large home takes as long as it takes: a run cut short
+            // would leave the account pointing at half a copy.
+            if (!ToolRunner::run(HelperTools::userMod, arguments, errorText, nullptr, nullptr, nullptr, ToolRunner::noTimeLimit)) {
+                errorText += QLatin1Char('\n') + AccountLookup::homeMoveStateText(name, currentHome, home);
+                return false;
+            }
+        } else if (!runTool(HelperTools::userMod, arguments, errorText)) {
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include "argumentcheck.h"
 #include "calleridentity.h"
 #include "helpertools.h"
+#include "toolrunner.h"
 
 #include <KLocalizedString>
 
@@ -30,16 +31,35 @@ KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
 
     // The change phase checks its values again, but by then the account
     // would exist: refuse everything before useradd runs.
-    const QString problem = ArgumentCheck::addArgumentsProblem(args);
+    QString problem = ArgumentCheck::addArgumentsProblem(args);
+    if (problem.isEmpty()) {
+        problem = failLogProblem(args);
+    }
+    if (problem.isEmpty()) {
+        problem = labelDatabasesProblem();
+    }
     if (!problem.isEmpty()) {
         return errorReply(problem);
     }
 
-    QStringList arguments{QStringLiteral("--comment"), gecos, QStringLiteral("--home"), home, QStringLiteral("--shell"), shell};
-    if (AccountLookup::pathExists(home)) {
+    // A key left out leaves its choice to useradd's own defaults.
+    QStringList arguments;
+    if (args.contains(ActionKey::gecos)) {
+        arguments << QStringLiteral("--comment") << gecos;
+    }
+    if (args.contains(ActionKey::home)) {
+        arguments << QStringLiteral("--home") << home;
+    }
+    if (args.contains(ActionKey::shell)) {
+        arguments << QStringLiteral("--shell") << shell;
+    }
+    if (args.contains(ActionKey::home) && AccountLookup::pathExists(home)) {
         arguments << QStringLiteral("-M");
     } else {
-        arguments << QStringLiteral("--create-home") << QStringLiteral("--skel") << skelDir;
+        arguments << QStringLiteral("--create-home");
+        if (args.contains(ActionKey::skelDir)) {
+            arguments << QStringLiteral("--skel") << skelDir;
+        }
     }
     if (gid != 0) {
         arguments << QStringLiteral("--gid") << QString::number(gid);
@@ -123,11 +143,6 @@ static QStringList homeForms(const QString &home)
     return forms;
 }
 
-static bool sameOrInside(const QString &path, const QString &folder)
-{
-    return path == folder || (folder != QLatin1String("/") && path.startsWith(folder + QLatin1Char('/')));
-}
-
 // Empty when userdel may run for the account; otherwise why not.
 static QString removalProblem(const QString &name, bool removeHome)
 {
@@ -158,6 +173,12 @@ static QString removalProblem(const QString &name, bool removeHome)
     if (!AccountLookup::pathExists(home)) {
         return QString();
     }
+    // userdel --remove deletes through mounts: whatever is mounted inside
+    // the home (another account's home, a shared disk) would go with it.
+    const QString mountPoint = AccountLookup::mountPointAtOrUnder(home);
+    if (!mountPoint.isEmpty()) {
+        return i18n("The home directory \"%1\" holds the mount point \"%2\". Neither it nor the account \"%3\" was removed.", home, mountPoint, name);
+    }
     QString sharedWith;
     setpwent();
     while (const struct passwd *other = getpwent()) {
@@ -167,7 +188,7 @@ static QString removalProblem(const QString &name, bool removeHome)
         const QStringList otherForms = homeForms(QFile::decodeName(other->pw_dir));
         for (const QString &form : forms) {
             for (const QString &otherForm : otherForms) {
-                if (sameOrInside(otherForm, form)) {
+                if (AccountLookup::sameOrInside(otherForm, form)) {
                     sharedWith = QFile::decodeName(other->pw_name);
                 }
             }
@@ -193,13 +214,16 @@ KAuth::ActionReply UsersHelper::remove(const QVariantMap &args)
     const bool force = args.value(ActionKey::force).toBool();
     applyCallerLocale(args);
 
-    if (!ArgumentCheck::isValidAccountName(name)) {
+    if (!ArgumentCheck::isUsableAccountName(name)) {
         return errorReply(ArgumentCheck::invalidAccountNameText(name));
     }
     const QString problem = removalProblem(name, removeHome);
     if (!problem.isEmpty()) {
         return errorReply(problem);
     }
+
+    const struct passwd *entry = getpwnam(QFile::encodeName(name).constData());
+    const QString home = entry && removeHome ? QFile::decodeName(entry->pw_dir) : QString();
 
     QStringList arguments;
     if (removeHome) {
@@ -210,8 +234,21 @@ KAuth::ActionReply UsersHelper::remove(const QVariantMap &args)
     }
     arguments << name;
     QString errorText;
-    if (!runTool(HelperTools::userDel, arguments, errorText)) {
-        return errorReply(errorText);
+    int exitCode = -1;
+    // Removing a large home takes as long as it takes: a run cut short would
+    // leave half of it behind.
+    const int limit = removeHome ? ToolRunner::noTimeLimit : ToolRunner::usualTimeLimit;
+    QStringList warnings;
+    if (!ToolRunner::run(HelperTools::userDel, arguments, errorText, nullptr, nullptr, &exitCode, limit)) {
+        // Exit code 12: the account is gone, only its home could not be
+        // removed. That is a success with a warning, so the page drops the row.
+        const bool accountGone = !getpwnam(QFile::encodeName(name).constData());
+        if (!(exitCode == 12 && accountGone)) {
+            return errorReply(errorText + QLatin1Char('\n') + AccountLookup::removalStateText(name, home));
+        }
+        warnings << i18n("The account \"%1\" was removed, but its home directory \"%2\" was kept: %3", name, home, errorText);
     }
-    return KAuth::ActionReply::SuccessReply();
+    KAuth::ActionReply reply = KAuth::ActionReply::SuccessReply();
+    reply.addData(ActionKey::warnings, warnings);
+    return reply;
 }

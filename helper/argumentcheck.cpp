@@ -6,24 +6,69 @@
 
 #include <QRegularExpression>
 
+#include <climits>
 #include <limits>
+
+#include <unistd.h>
 #include "actionkeys.h"
 
 namespace ArgumentCheck
 {
-bool isValidAccountName(const QString &name)
+// True when no character of name (taken as whole code points, so that
+// characters outside the basic plane are judged as themselves) may make it
+// look like another name, an option, a field separator or a path.
+static bool nameCharactersAllowed(const QString &name)
 {
-    const QByteArray bytes = name.toUtf8();
-    if (bytes.isEmpty() || bytes.size() > 32 || bytes == "." || bytes == ".." || bytes.startsWith('-')) {
-        return false;
-    }
-    for (const QChar c : name) {
-        if (c == QLatin1Char(':') || c == QLatin1Char(',') || c == QLatin1Char('/') || c.isSpace() || c.category() == QChar::Other_Control
-            || c.category() == QChar::Other_Format || c == QChar::Null) {
+    const QVector<uint> codePoints = name.toUcs4();
+    for (const uint c : codePoints) {
+        if (c == ':' || c == ',' || c == '/' || c == 0 || QChar::isSpace(c)) {
             return false;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
         }
     }
     return true;
+}
+
+static bool nameAllowed(const QString &name, int maximumBytes)
+{
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.isEmpty() || bytes.size() > maximumBytes || bytes == "." || bytes == ".." || bytes.startsWith('-')) {
+        return false;
+    }
+    return nameCharactersAllowed(name);
+}
+
+bool isValidAccountName(const QString &name)
+{
+    if (!nameAllowed(name, 32)) {
+        return false;
+    }
+    // chown, find and others read a name of digits only as a UID.
+    for (const QChar c : name) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isUsableAccountName(const QString &name)
+{
+    // LOGIN_NAME_MAX counts the terminating zero.
+    static const int systemLimit = int(sysconf(_SC_LOGIN_NAME_MAX) > 0 ? sysconf(_SC_LOGIN_NAME_MAX) - 1 : LOGIN_NAME_MAX - 1);
+    return nameAllowed(name, systemLimit);
 }
 
 QString invalidAccountNameText(const QString &name)
@@ -100,6 +145,16 @@ bool wholeNumber(const QVariant &value, qlonglong &number)
         number = qlonglong(unsignedNumber);
         return ok && unsignedNumber <= qulonglong(std::numeric_limits<qlonglong>::max());
     }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Only a value without a fraction is a whole number.
+        const double floating = value.toDouble();
+        if (!(floating >= -9.0e15 && floating <= 9.0e15) || floating != double(qlonglong(floating))) {
+            return false;
+        }
+        number = qlonglong(floating);
+        return true;
+    }
     case QMetaType::QString:
     case QMetaType::QByteArray: {
         const QString text = value.toString();
@@ -115,26 +170,107 @@ bool wholeNumber(const QVariant &value, qlonglong &number)
     }
 }
 
+bool unsignedNumber(const QVariant &value, quint64 limit, quint64 &number)
+{
+    const QMetaType::Type type = static_cast<QMetaType::Type>(value.type());
+    if (type == QMetaType::ULong || type == QMetaType::ULongLong) {
+        number = value.toULongLong();
+        return number <= limit;
+    }
+    qlonglong signedNumber = 0;
+    if (!wholeNumber(value, signedNumber) || signedNumber < 0 || quint64(signedNumber) > limit) {
+        return false;
+    }
+    number = quint64(signedNumber);
+    return true;
+}
+
 QString notWholeNumberText(const QString &key)
 {
     return i18n("The value of \"%1\" is not a whole number.", key);
 }
 
+std::optional<qlonglong> presentWholeNumber(const QVariantMap &args, const QString &key)
+{
+    qlonglong number = 0;
+    if (!args.contains(key) || !wholeNumber(args.value(key), number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<quint64> presentUnsignedNumber(const QVariantMap &args, const QString &key)
+{
+    quint64 number = 0;
+    if (!args.contains(key) || !unsignedNumber(args.value(key), std::numeric_limits<quint64>::max(), number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<bool> presentFlag(const QVariantMap &args, const QString &key)
+{
+    if (!args.contains(key)) {
+        return std::nullopt;
+    }
+    return args.value(key).toBool();
+}
+
+// Numeric keys of a change and the largest value each may carry. A key that
+// is left out is not checked: it changes nothing.
+static QString numbersProblem(const QVariantMap &args)
+{
+    constexpr quint64 idLimit = 4294967294u; // (uid_t)-1 means "no change" to the kernel
+    const struct {
+        const QString &key;
+        quint64 limit;
+    } unsignedKeys[] = {
+        {ActionKey::uid, idLimit},
+        {ActionKey::gid, idLimit},
+        {ActionKey::linuxCapabilities, std::numeric_limits<quint64>::max()},
+        {ActionKey::tovralCapabilities, std::numeric_limits<quint64>::max()},
+        {ActionKey::iLevel, std::numeric_limits<quint32>::max()},
+        {ActionKey::minLevel, std::numeric_limits<quint8>::max()},
+        {ActionKey::maxLevel, std::numeric_limits<quint8>::max()},
+        {ActionKey::minCategory, std::numeric_limits<quint64>::max()},
+        {ActionKey::maxCategory, std::numeric_limits<quint64>::max()},
+    };
+    for (const auto &key : unsignedKeys) {
+        quint64 number = 0;
+        if (args.contains(key.key) && !unsignedNumber(args.value(key.key), key.limit, number)) {
+            return notWholeNumberText(key.key);
+        }
+    }
+    // Day counts and limits, where -1 means "none".
+    for (const QString &key : {ActionKey::maxFailLog,
+                               ActionKey::maxInterval,
+                               ActionKey::minInterval,
+                               ActionKey::warningInterval,
+                               ActionKey::inactiveInterval,
+                               ActionKey::expireDate}) {
+        qlonglong number = 0;
+        if (args.contains(key) && (!wholeNumber(args.value(key), number) || number < -1 || number > std::numeric_limits<int>::max())) {
+            return notWholeNumberText(key);
+        }
+    }
+    return QString();
+}
+
 QString changeArgumentsProblem(const QVariantMap &args)
 {
     const QString name = args.value(ActionKey::user).toString();
-    if (!isValidAccountName(name)) {
+    if (!isUsableAccountName(name)) {
         return invalidAccountNameText(name);
     }
-    for (const char *key : {"gecos", "home", "shell"}) {
-        const QString problem = accountFieldProblem(QLatin1String(key), args.value(QLatin1String(key)).toString());
+    for (const QString &key : {ActionKey::gecos, ActionKey::home, ActionKey::shell}) {
+        const QString problem = accountFieldProblem(key, args.value(key).toString());
         if (!problem.isEmpty()) {
             return problem;
         }
     }
     const QStringList groups = args.value(ActionKey::groups).toStringList();
     for (const QString &group : groups) {
-        if (!isValidAccountName(group)) {
+        if (!isUsableAccountName(group)) {
             return invalidGroupNameText(group);
         }
     }
@@ -145,16 +281,16 @@ QString changeArgumentsProblem(const QVariantMap &args)
             return problem;
         }
     }
-    // Handed to faillog as text: only a number may get there.
-    qlonglong number = 0;
-    if (!wholeNumber(args.value(ActionKey::maxFailLog), number)) {
-        return notWholeNumberText(ActionKey::maxFailLog);
-    }
-    return QString();
+    // Numbers are handed to the tools as text: only a number may get there.
+    return numbersProblem(args);
 }
 
 QString addArgumentsProblem(const QVariantMap &args)
 {
+    const QString name = args.value(ActionKey::user).toString();
+    if (!isValidAccountName(name)) {
+        return invalidAccountNameText(name);
+    }
     const QString problem = changeArgumentsProblem(args);
     if (!problem.isEmpty()) {
         return problem;

@@ -14,12 +14,19 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace ArgumentCheck
 {
-// True when name is usable as an account name on a tool's command line and
-// inside a path: 1 to 32 bytes, not "." or "..", no leading '-', and none of
-// ':' ',' '/' white space or control characters.
+// True when name may be given to a new account: 1 to 32 bytes, not "." or
+// "..", no leading '-', not digits only, and none of ':' ',' '/', white
+// space, control, format, private-use or unassigned characters.
 bool isValidAccountName(const QString &name);
+
+// The same character rule for a name that already exists on the system (an
+// account to read, change or remove, a group to join): digits only are
+// allowed, and the length is the system's limit for login names.
+bool isUsableAccountName(const QString &name);
 
 // The text of the error reply for a refused account name.
 QString invalidAccountNameText(const QString &name);
@@ -43,17 +50,30 @@ QString accountFieldProblem(const QString &key, const QString &value);
 // another account.
 QString hashedPasswordProblem(const QString &hash);
 
-// The whole number a variant holds as decimal text (an int, or a string of
-// digits with an optional sign); false for anything else.
+// The whole number a variant holds: any integer type, a floating-point value
+// without a fraction, or a string of decimal digits with an optional sign;
+// false for anything else.
 bool wholeNumber(const QVariant &value, qlonglong &number);
+// The same for a number from 0 to limit, the whole unsigned 64-bit range
+// included.
+bool unsignedNumber(const QVariant &value, quint64 limit, quint64 &number);
 QString notWholeNumberText(const QString &key);
+
+// The value of a key the map carries; nothing when the key is left out (or,
+// for the numbers, is not a number: changeArgumentsProblem refuses those
+// before any step reads them).
+std::optional<qlonglong> presentWholeNumber(const QVariantMap &args, const QString &key);
+std::optional<quint64> presentUnsignedNumber(const QVariantMap &args, const QString &key);
+std::optional<bool> presentFlag(const QVariantMap &args, const QString &key);
 
 // Empty when every value of a change (or of the change phase of an add) may
 // reach the tools; otherwise the text that refuses the first one that may
-// not. Runs before the first tool, so a refused action changes nothing.
+// not. A key that is left out is fine: it changes nothing. Runs before the
+// first tool, so a refused action changes nothing.
 QString changeArgumentsProblem(const QVariantMap &args);
 
-// The same for the values add hands to useradd beyond those of a change.
+// The same for the values add hands to useradd beyond those of a change,
+// and the stricter rule for the name of a new account.
 QString addArgumentsProblem(const QVariantMap &args);
 
 // name when it consists of letters, digits, '_', '.', '@' and '-' only and

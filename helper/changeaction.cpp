@@ -13,6 +13,12 @@ KAuth::ActionReply UsersHelper::change(const QVariantMap &args)
     expiryChangedByLock = false;
 
     QString errorText = ArgumentCheck::changeArgumentsProblem(args);
+    if (errorText.isEmpty()) {
+        errorText = failLogProblem(args);
+    }
+    if (errorText.isEmpty()) {
+        errorText = labelDatabasesProblem();
+    }
     if (!errorText.isEmpty()) {
         return errorReply(errorText);
     }

@@ -20,6 +20,11 @@ inline const QString passwd = QStringLiteral("/usr/bin/passwd");
 inline const QString chpasswd = QStringLiteral("/usr/sbin/chpasswd");
 inline const QString labelTool = QStringLiteral("/usr/sbin/qorl-user");
 
-// Both the start and the end of a tool are waited for at most this long.
+// The fail-log tool's database. Without it there are no counters and no
+// limits, and the tool refuses to run.
+inline const QString failLogDatabase = QStringLiteral("/var/log/faillog");
+
+// Both the start and the end of a tool are waited for at most this long,
+// except the end of moving or removing a home (ToolRunner::noTimeLimit).
 constexpr int toolTimeoutMs = 30000;
 }

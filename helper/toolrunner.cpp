@@ -18,8 +18,27 @@ static QString failureText(const KLocalizedString &frame, const QString &program
     return frame.subs(program).subs(arguments.join(QLatin1Char(' '))).subs(detail).toString();
 }
 
-bool run(const QString &program, const QStringList &arguments, QString &errorText, QString *output, const QByteArray *standardInput)
+static int usualLimit = HelperTools::toolTimeoutMs;
+
+void setUsualLimitMsForTests(int milliseconds)
 {
+    usualLimit = milliseconds;
+}
+
+bool run(const QString &program,
+         const QStringList &arguments,
+         QString &errorText,
+         QString *output,
+         const QByteArray *standardInput,
+         int *exitCode,
+         int finishLimitMs)
+{
+    if (exitCode) {
+        *exitCode = -1;
+    }
+    if (finishLimitMs == usualTimeLimit) {
+        finishLimitMs = usualLimit;
+    }
     QProcess process;
     // Carries the caller's LC_ALL, so the tools speak the caller's language.
     process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
@@ -32,7 +51,7 @@ bool run(const QString &program, const QStringList &arguments, QString &errorTex
         process.start(program, arguments, QIODevice::ReadOnly);
     }
 
-    if (!process.waitForStarted(HelperTools::toolTimeoutMs)) {
+    if (!process.waitForStarted(usualLimit)) {
         errorText = failureText(ki18n("Process: \"%1 %2\". Error: %3. \"Not started\"."), program, arguments, process.errorString());
         return false;
     }
@@ -41,9 +60,12 @@ bool run(const QString &program, const QStringList &arguments, QString &errorTex
         process.closeWriteChannel();
     }
     // A tool still running after the limit is killed when process goes.
-    if (!process.waitForFinished(HelperTools::toolTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(finishLimitMs) || process.exitStatus() != QProcess::NormalExit) {
         errorText = failureText(ki18n("Process: \"%1 %2\". Error: %3. \"Not finished\"."), program, arguments, process.errorString());
         return false;
+    }
+    if (exitCode) {
+        *exitCode = process.exitCode();
     }
     if (process.exitCode() != 0) {
         errorText = ki18n("Process: \"%1 %2\". Exit code: %3. \"%4\".")

@@ -12,7 +12,11 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
+
+#include <linux/capability.h>
+#include <linux/magic.h>
 #include <unistd.h>
 
 namespace
@@ -34,6 +38,40 @@ long setThreadFsGid(gid_t gid)
 long setThreadGroups(const std::vector<gid_t> &groups)
 {
     return syscall(SYS_setgroups, groups.size(), groups.data());
+}
+
+// The capability sets of this thread. Capabilities are per thread too, and
+// setfsuid() clears only the file-system ones: ptrace, system
+// administration and the like would still open files the caller cannot
+// (memory maps of root daemons under /proc, files inside another process's
+// mount namespace).
+struct ThreadCapabilities {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+};
+
+bool readThreadCapabilities(ThreadCapabilities &capabilities)
+{
+    return syscall(SYS_capget, &capabilities.header, capabilities.data) == 0;
+}
+
+bool writeThreadCapabilities(ThreadCapabilities capabilities)
+{
+    return syscall(SYS_capset, &capabilities.header, capabilities.data) == 0;
+}
+
+bool noEffectiveCapabilities()
+{
+    ThreadCapabilities current;
+    if (!readThreadCapabilities(current)) {
+        return false;
+    }
+    for (const auto &set : current.data) {
+        if (set.effective != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 struct CallerCredentials {
@@ -96,6 +134,11 @@ int UserPictureReader::openAsCaller(const QByteArray &path) const
     }
     const uid_t savedFsUid = uid_t(setThreadFsUid(uid_t(-1)));
     const gid_t savedFsGid = gid_t(setThreadFsGid(gid_t(-1)));
+    ThreadCapabilities savedCapabilities;
+    if (!readThreadCapabilities(savedCapabilities)) {
+        errno = EPERM;
+        return -1;
+    }
 
     // Groups and group first: once the user id is dropped the right to change
     // them is gone until it comes back.
@@ -104,15 +147,23 @@ int UserPictureReader::openAsCaller(const QByteArray &path) const
     if (setThreadGroups(identity.groups) == 0) {
         setThreadFsGid(identity.gid);
         setThreadFsUid(m_caller);
-        if (uid_t(setThreadFsUid(uid_t(-1))) == m_caller && gid_t(setThreadFsGid(gid_t(-1))) == identity.gid) {
+        // Switching the identity needs capabilities; the open must have none.
+        ThreadCapabilities withoutEffective = savedCapabilities;
+        for (auto &set : withoutEffective.data) {
+            set.effective = 0;
+        }
+        if (uid_t(setThreadFsUid(uid_t(-1))) == m_caller && gid_t(setThreadFsGid(gid_t(-1))) == identity.gid
+            && writeThreadCapabilities(withoutEffective) && noEffectiveCapabilities()) {
             fd = open(path.constData(), flags);
             openError = errno;
         }
     }
 
+    // The permitted set is untouched, so the effective one can come back.
+    const bool capabilitiesRestored = writeThreadCapabilities(savedCapabilities);
     setThreadFsUid(savedFsUid);
     setThreadFsGid(savedFsGid);
-    const bool restored = setThreadGroups(savedGroups) == 0 && uid_t(setThreadFsUid(uid_t(-1))) == savedFsUid && gid_t(setThreadFsGid(gid_t(-1))) == savedFsGid;
+    const bool restored = capabilitiesRestored && setThreadGroups(savedGroups) == 0 && uid_t(setThreadFsUid(uid_t(-1))) == savedFsUid && gid_t(setThreadFsGid(gid_t(-1))) == savedFsGid;
     if (!restored) {
         // A root helper left with someone else's identity would act on the
         // wrong files from here on; ending it is the only safe way out.
@@ -134,6 +185,13 @@ UserPictureReader::Outcome UserPictureReader::read(const QString &path, QByteArr
         return (errno == ENOENT || errno == ENOTDIR) ? Outcome::Missing : Outcome::Refused;
     }
 
+    // No picture lives under /proc or /sys, and there a file such as
+    // /proc/self/maps is the helper's own, which the caller may not see.
+    struct statfs fileSystem;
+    if (fstatfs(fd, &fileSystem) != 0 || fileSystem.f_type == PROC_SUPER_MAGIC || fileSystem.f_type == SYSFS_MAGIC) {
+        close(fd);
+        return Outcome::Refused;
+    }
     struct stat fileStat;
     if (fstat(fd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode) || fileStat.st_size > maximumSize) {
         close(fd);

@@ -50,8 +50,13 @@ private:
     // Changing an account, in the order the change action runs them
     bool changeAccountFields(const QVariantMap &args, QString &errorText, QStringList &warnings);
     bool changeLockAndFailureState(const QVariantMap &args, QString &errorText);
+    bool changePasswordLock(const QString &name, bool emptyPassword, bool lockPassword, QString &errorText);
+    // Empty when the fail-log step of args can be carried out; else why not.
+    static QString failLogProblem(const QVariantMap &args);
     bool writeCapabilities(const QVariantMap &args, QString &errorText);
     bool writeSecurityLabels(const QVariantMap &args, QString &errorText);
+    // Empty when every label database the change may write can be used.
+    static QString labelDatabasesProblem();
     bool changePasswordAging(const QVariantMap &args, QString &errorText);
 
     // Set by the account-lock step of one change when it rewrote the expiry

@@ -14,7 +14,7 @@ kde-cli-tools systemsettings
 dbus dbus-x11 polkitd accountsservice libglib2.0-bin
 passwd login libpam-modules-bin util-linux
 xvfb xauth x11-apps imagemagick poppler-utils
-pkexec libpwquality-dev libsodium-dev clang-14 libclang-rt-14-dev
+pkexec cracklib-runtime libpwquality-dev libsodium-dev clang-14 libclang-rt-14-dev
 breeze-icon-theme fonts-dejavu-core
 "
 

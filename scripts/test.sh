@@ -17,5 +17,9 @@ fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build build -j"$(nproc)"
 
+# The helper's actions under the fuzzer for a bounded time (its own clang
+# build in build-fuzz, run inside the sandbox).
+./scripts/fuzz.sh --time 60
+
 cd build
 ctest --output-on-failure -j"$(nproc)"

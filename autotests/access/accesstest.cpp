@@ -13,11 +13,14 @@
 #include "sandboxfixture.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include <crypt.h>
 #include <shadow.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +86,11 @@ private Q_SLOTS:
     void unknownAccount();
     void nameOutsideAscii();
     void passwordFieldMovedToShadow();
+    void passwordStillWorksAfterTheMove_data();
+    void passwordStillWorksAfterTheMove();
+    void symbolicLinkNotReplaced();
+    void readOnlyFilesSayWhy();
+    void longNameReadable();
     void passwordFileLockedByAnotherProgram();
 
 private:
@@ -381,7 +389,8 @@ void AccessTest::invalidName_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("empty") << QString();
-    QTest::newRow("33 bytes") << QString(33, QLatin1Char('a'));
+    QTest::newRow("longer than the system allows") << QString(256, QLatin1Char('a'));
+    QTest::newRow("tag character outside the basic plane") << QString(QStringLiteral("root") + QString::fromUcs4(U"\U000E0041"));
     QTest::newRow("dot") << QStringLiteral(".");
     QTest::newRow("dot dot") << QStringLiteral("..");
     QTest::newRow("option") << QStringLiteral("-R/tmp");
@@ -491,6 +500,129 @@ void AccessTest::passwordFileLockedByAnotherProgram()
     QVERIFY2(reply.errorDescription().contains(QLatin1String("locked")), qPrintable(reply.errorDescription()));
     QCOMPARE(readAll(passwdPath), before);
     QVERIFY(!QFile::exists(QStringLiteral("/etc/passwd.old")));
+}
+
+// The password in /etc/passwd moves into the account's shadow entry (made
+// when there is none): the account logs in with the same password after
+// being viewed.
+void AccessTest::passwordStillWorksAfterTheMove_data()
+{
+    QTest::addColumn<QByteArray>("shadowField");
+    QTest::addColumn<bool>("shadowEntry");
+
+    QTest::newRow("shadow entry locked") << QByteArray("!") << true;
+    QTest::newRow("shadow entry with another hash") << QByteArray(someHash) << true;
+    QTest::newRow("no shadow entry") << QByteArray() << false;
+}
+
+void AccessTest::passwordStillWorksAfterTheMove()
+{
+    QFETCH(QByteArray, shadowField);
+    QFETCH(bool, shadowEntry);
+
+    const QString name = freshAccount();
+    const QByteArray hash(crypt("right password", "$6$saltforthemove$"));
+    QVERIFY(hash.startsWith("$6$"));
+    QByteArray passwd = readAll(QStringLiteral("/etc/passwd"));
+    const QByteArray ownLine = name.toLatin1() + ":x:";
+    passwd.replace("\n" + ownLine, "\n" + name.toLatin1() + ':' + hash + ':');
+    writeFile(QStringLiteral("/etc/passwd"), passwd);
+    QByteArray shadow = readAll(QStringLiteral("/etc/shadow"));
+    const int at = shadow.indexOf("\n" + name.toLatin1() + ':') + 1;
+    QVERIFY(at > 0);
+    const int end = shadow.indexOf('\n', at) + 1;
+    const QByteArray line = shadow.mid(at, end - at);
+    const QByteArray otherFields = line.mid(line.indexOf(':', line.indexOf(':') + 1) + 1);
+    shadow.remove(at, end - at);
+    if (shadowEntry) {
+        shadow.append(name.toLatin1() + ':' + shadowField + ':' + otherFields);
+    }
+    writeFile(QStringLiteral("/etc/shadow"), shadow, 0640);
+
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    QCOMPARE(reply.data().value(ActionKey::lockPassword).toBool(), false);
+
+    errno = 0;
+    const struct spwd *entry = getspnam(name.toLatin1().constData());
+    QVERIFY(entry);
+    QCOMPARE(QByteArray(entry->sp_pwdp), hash);
+    QCOMPARE(QByteArray(crypt("right password", entry->sp_pwdp)), hash);
+    const QByteArray passwdAfter = readAll(QStringLiteral("/etc/passwd"));
+    QVERIFY(passwdAfter.contains("\n" + ownLine));
+    QVERIFY(!passwdAfter.contains(hash));
+    // Every other entry of both files is as it was.
+    QByteArray expectedShadow = shadow;
+    if (shadowEntry) {
+        expectedShadow.replace(name.toLatin1() + ':' + shadowField + ':', name.toLatin1() + ':' + hash + ':');
+    } else {
+        expectedShadow.append(name.toLatin1() + ':' + hash + ':' + QByteArray::number(QDateTime::currentSecsSinceEpoch() / 86400) + "::::::\n");
+    }
+    QCOMPARE(readAll(QStringLiteral("/etc/shadow")), expectedShadow);
+    QCOMPARE(readAll(QStringLiteral("/etc/shadow-")), shadow);
+    struct stat st;
+    QCOMPARE(stat("/etc/shadow", &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QFile::remove(QStringLiteral("/etc/passwd.old"));
+}
+
+// useradd refuses to replace a linked /etc/passwd by a file, and so does the
+// helper: nothing changes.
+void AccessTest::symbolicLinkNotReplaced()
+{
+    const QString name = freshAccount();
+    int at = 0;
+    const QByteArray content = withPasswordFieldOutsideShadow(name, at);
+    QVERIFY(at > 0);
+    writeFile(QStringLiteral("/etc/passwd.real"), content);
+    QVERIFY(QFile::rename(QStringLiteral("/etc/passwd"), QStringLiteral("/etc/passwd.saved")));
+    QVERIFY(QFile::link(QStringLiteral("passwd.real"), QStringLiteral("/etc/passwd")));
+
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    const bool stillLink = QFileInfo(QStringLiteral("/etc/passwd")).isSymLink();
+    const QByteArray realAfter = readAll(QStringLiteral("/etc/passwd.real"));
+    QFile::remove(QStringLiteral("/etc/passwd"));
+    QVERIFY(QFile::rename(QStringLiteral("/etc/passwd.saved"), QStringLiteral("/etc/passwd")));
+    QFile::remove(QStringLiteral("/etc/passwd.real"));
+
+    QVERIFY(!reply.succeeded());
+    QVERIFY2(reply.errorDescription().contains(QLatin1String("symbolic link")), qPrintable(reply.errorDescription()));
+    QVERIFY(stillLink);
+    QCOMPARE(realAfter, content);
+}
+
+// A read-only /etc is told as such, not as a lock held by someone else.
+void AccessTest::readOnlyFilesSayWhy()
+{
+    const QString name = freshAccount();
+    int at = 0;
+    const QByteArray before = withPasswordFieldOutsideShadow(name, at);
+    QVERIFY(at > 0);
+    writeFile(QStringLiteral("/etc/passwd"), before);
+    QCOMPARE(mount(nullptr, "/etc", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const KAuth::ActionReply reply = m_helper.access(args(name));
+    QCOMPARE(mount(nullptr, "/etc", nullptr, MS_BIND | MS_REMOUNT, nullptr), 0);
+
+    QVERIFY(!reply.succeeded());
+    QVERIFY2(reply.errorDescription().contains(QString::fromLocal8Bit(strerror(EROFS))), qPrintable(reply.errorDescription()));
+    QCOMPARE(readAll(QStringLiteral("/etc/passwd")), before);
+}
+
+// An account made by another tool with a name longer than useradd allows
+// can still be shown.
+void AccessTest::longNameReadable()
+{
+    const QByteArray name = QByteArray(40, 'l') + "ong";
+    QByteArray passwd = readAll(QStringLiteral("/etc/passwd"));
+    passwd.append(name + ":x:4040:100::/nonexistent:/usr/sbin/nologin\n");
+    writeFile(QStringLiteral("/etc/passwd"), passwd);
+    QByteArray shadow = readAll(QStringLiteral("/etc/shadow"));
+    shadow.append(name + ":!:19000:0:99999:7:::\n");
+    writeFile(QStringLiteral("/etc/shadow"), shadow, 0640);
+
+    const KAuth::ActionReply reply = m_helper.access(args(QString::fromLatin1(name)));
+    QVERIFY2(reply.succeeded(), qPrintable(reply.errorDescription()));
+    QCOMPARE(reply.data().value(ActionKey::maxInterval).toLongLong(), 99999);
 }
 
 QTEST_GUILESS_MAIN(AccessTest)

@@ -8,6 +8,7 @@
 
 #include "passwordfilerewriter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void failure_data();
     void failure();
     void backupNameTakenByDirectory();
+    void shadowMove_data();
+    void shadowMove();
 };
 
 void PasswordFileRewriterTest::rewrite_data()
@@ -196,6 +199,59 @@ void PasswordFileRewriterTest::backupNameTakenByDirectory()
     QCOMPARE(readAll(f.paths.file), f.original);
     QCOMPARE(f.entries(), (QStringList{QStringLiteral("passwd"), QStringLiteral("passwd.old")}));
     QVERIFY(QFileInfo(f.paths.backup).isDir());
+}
+
+// The password moves into the shadow file together with the "x", or not at
+// all: a fault while the shadow file or the password file is written
+// leaves both as they were.
+void PasswordFileRewriterTest::shadowMove_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("occurrence"); // 1: while writing the shadow file, 2: the password file; 0: no fault
+    QTest::addColumn<QByteArray>("shadow");
+    QTest::addColumn<QByteArray>("expectedShadow");
+
+    const QByteArray withEntry("root:*:19000:0:99999:7:::\ncarol:!:19000:0:99999:7:::\n");
+    QTest::newRow("into the existing entry") << Step::Open << 0 << withEntry << QByteArray("root:*:19000:0:99999:7:::\ncarol:$6$salt$hash:19000:0:99999:7:::\n");
+    QTest::newRow("into a new entry") << Step::Open << 0 << QByteArray("root:*:19000:0:99999:7:::") << QByteArray("root:*:19000:0:99999:7:::\ncarol:$6$salt$hash:12345::::::\n");
+    QTest::newRow("shadow rename fails") << Step::Rename << 1 << withEntry << withEntry;
+    QTest::newRow("password file rename fails") << Step::Rename << 2 << withEntry << withEntry;
+    QTest::newRow("password file write fails") << Step::Write << 2 << withEntry << withEntry;
+}
+
+void PasswordFileRewriterTest::shadowMove()
+{
+    QFETCH(Step, step);
+    QFETCH(int, occurrence);
+    QFETCH(QByteArray, shadow);
+    QFETCH(QByteArray, expectedShadow);
+
+    Fixture f(QFINDTESTDATA("passwd-mixed"));
+    f.paths.shadowFile = f.dir.filePath(QStringLiteral("shadow"));
+    f.paths.shadowBackup = f.dir.filePath(QStringLiteral("shadow-"));
+    f.paths.shadowTemporaryTemplate = f.dir.filePath(QStringLiteral("shadow.tmpXXXXXX"));
+    {
+        QFile file(f.paths.shadowFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(shadow);
+    }
+    int seen = 0;
+    PasswordFileRewriter rewriter(f.paths, [&](Step current) {
+        return current == step && ++seen == occurrence ? EIO : 0;
+    });
+
+    QString errorText;
+    const bool moved = rewriter.setShadowMarker("carol", errorText);
+    QCOMPARE(moved, occurrence == 0);
+    // The day of a new entry is today's; compare it as a placeholder.
+    QByteArray shadowAfter = readAll(f.paths.shadowFile);
+    shadowAfter.replace(":" + QByteArray::number(QDateTime::currentSecsSinceEpoch() / 86400) + "::::::", ":12345::::::");
+    QCOMPARE(shadowAfter, expectedShadow);
+    const QByteArray passwdAfter = readAll(f.paths.file);
+    QCOMPARE(passwdAfter.contains("carol:x:1001:"), moved);
+    QCOMPARE(passwdAfter == f.original, !moved);
+    const QStringList leftovers = f.entries().filter(QStringLiteral(".tmp"));
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(PasswordFileRewriterTest)

@@ -107,6 +107,12 @@ void UserPictureReaderTest::read_data()
     QTest::newRow("not in the group") << plain << work + QStringLiteral("/group.png") << Outcome::Refused << QByteArray();
     QTest::newRow("own private file") << admin << work + QStringLiteral("/private.png") << Outcome::Read << QByteArray("private");
     QTest::newRow("someone else's private file") << plain << work + QStringLiteral("/private.png") << Outcome::Refused << QByteArray();
+    // Only file-system rights count: no capability of the helper (ptrace,
+    // system administration) may open what the caller could not.
+    QTest::newRow("memory map of a root process") << plain << QStringLiteral("/proc/1/maps") << Outcome::Refused << QByteArray();
+    QTest::newRow("environment of a root process") << plain << QStringLiteral("/proc/1/environ") << Outcome::Refused << QByteArray();
+    QTest::newRow("the helper's own memory map") << admin << QStringLiteral("/proc/self/maps") << Outcome::Refused << QByteArray();
+    QTest::newRow("a file through a root process's root") << plain << QStringLiteral("/proc/1/root/etc/hostname") << Outcome::Refused << QByteArray();
     QTest::newRow("root reads the shadow file") << QStringLiteral("root") << QStringLiteral("/etc/shadow") << Outcome::Read << QByteArray();
 }
 
@@ -141,6 +147,10 @@ void UserPictureReaderTest::identityRestored()
     QCOMPARE(getgroups(groupsAfter.size(), groupsAfter.data()), groupsAfter.size());
     QCOMPARE(groupsAfter, groupsBefore);
     QVERIFY(QFile::exists(work + QStringLiteral("/closed/hidden.png")));
+    // And every capability is back: a root process's memory map opens.
+    const int mapsFd = open("/proc/1/maps", O_RDONLY | O_CLOEXEC);
+    QVERIFY(mapsFd >= 0);
+    close(mapsFd);
 }
 
 QTEST_GUILESS_MAIN(UserPictureReaderTest)

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("gecos of two fields is padded") << "gecos" << QVariant(QStringLiteral("Ann Lee,Room 4")) << 4 << "Ann Lee,Room 4,,";
-        QTest::newRow("gecos of five fields is cut") << "gecos" << QVariant(QStringLiteral("a,b,c,d,e")) << 4 << "a,b,c,d";
+        QTest::newRow("gecos of five fields is kept") << "gecos" << QVariant(QStringLiteral("a,b,c,d,e")) << 4 << "a,b,c,d,e";
         QTest::newRow("empty gecos keeps three commas") << "gecos" << QVariant(QString()) << 4 << ",,,";
         QTest::newRow("shell") << "shell" << QVariant(QStringLiteral("/bin/bash")) << 6 << "/bin/bash";
         QTest::newRow("primary group") << "gid" << QVariant(100u) << 3 << "100";
@@ -436,7 +436,8 @@ private Q_SLOTS:
 
     // With labels off and integrity levels not in use the label tool must not
     // run at all: with the tool gone, the change still succeeds, and it fails
-    // as soon as one of them is on.
+    // as soon as one of them is on and there is a label to store (zeros for
+    // an account without labels store nothing).
     void noLabelRunWhenNothingApplies()
     {
         const QString tool = QStringLiteral("/usr/sbin/qorl-user");
@@ -445,13 +446,17 @@ private Q_SLOTS:
         writeStandinModes(true, false, 0);
         const KAuth::ActionReply quiet = change(unchangedArguments(m_name));
         writeStandinModes(true, true, 0);
-        const KAuth::ActionReply needed = change(unchangedArguments(m_name));
+        const KAuth::ActionReply zeros = change(unchangedArguments(m_name));
+        QVariantMap labelled = unchangedArguments(m_name);
+        labelled.insert(ActionKey::maxLevel, QVariant::fromValue<uchar>(1));
+        const KAuth::ActionReply needed = change(labelled);
         writeStandinModes(true, true, 63);
         QVERIFY(QFile::rename(aside, tool));
 
         QVERIFY2(quiet.succeeded(), qPrintable(quiet.errorDescription()));
+        QVERIFY2(zeros.succeeded(), qPrintable(zeros.errorDescription()));
         QVERIFY(needed.failed());
-        QVERIFY2(needed.errorDescription().startsWith(QStringLiteral("Process: \"/usr/sbin/qorl-user -l 0:0 -c 0x0:0x0 %1\". Error: ").arg(m_name)),
+        QVERIFY2(needed.errorDescription().startsWith(QStringLiteral("Process: \"/usr/sbin/qorl-user -l 0:1 -c 0x0:0x0 %1\". Error: ").arg(m_name)),
                  qPrintable(needed.errorDescription()));
     }
 

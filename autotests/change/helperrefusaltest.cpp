@@ -72,8 +72,13 @@ private Q_SLOTS:
         QTest::newRow("name with a leading dash") << "user" << QVariant(QStringLiteral("-R/tmp")) << "\"-R/tmp\" is not a valid account name.";
         QTest::newRow("name ..") << "user" << QVariant(QStringLiteral("..")) << "\"..\" is not a valid account name.";
         QTest::newRow("empty name") << "user" << QVariant(QString()) << "\"\" is not a valid account name.";
-        QTest::newRow("name of 33 bytes") << "user" << QVariant(QString(33, QLatin1Char('a')))
-                                          << QStringLiteral("\"%1\" is not a valid account name.").arg(QString(33, QLatin1Char('a')));
+        QTest::newRow("name longer than the system allows") << "user" << QVariant(QString(256, QLatin1Char('a')))
+                                                           << QStringLiteral("\"%1\" is not a valid account name.").arg(QString(256, QLatin1Char('a')));
+        QTest::newRow("name with an invisible tag") << "user" << QVariant(QString(QStringLiteral("root") + QString::fromUcs4(U"\U000E0041")))
+                                                   << QStringLiteral("\"%1\" is not a valid account name.").arg(QStringLiteral("root") + QString::fromUcs4(U"\U000E0041"));
+        QTest::newRow("expiry not a number") << "expireDate" << QVariant(QStringLiteral("soon")) << QStringLiteral("The value of \"expireDate\" is not a whole number.");
+        QTest::newRow("group id not a number") << "gid" << QVariant(QStringLiteral("root")) << QStringLiteral("The value of \"gid\" is not a whole number.");
+        QTest::newRow("level above 255") << "maxLevel" << QVariant(256) << QStringLiteral("The value of \"maxLevel\" is not a whole number.");
         QTest::newRow("name with a line break") << "user" << QVariant(QStringLiteral("a\nroot")) << "\"a\nroot\" is not a valid account name.";
         QTest::newRow("gecos as a chroot option") << "gecos" << QVariant(QStringLiteral("--root=/tmp")) << leadingDash.arg(ActionKey::gecos);
         QTest::newRow("gecos with a colon") << "gecos" << QVariant(QStringLiteral("Ann:0:0")) << colon.arg(ActionKey::gecos);

@@ -30,7 +30,13 @@ void ValidatorsTest::userName_data()
     QTest::newRow("empty is still being typed") << QString() << int(QValidator::Intermediate);
     QTest::newRow("plain") << "alice" << ok;
     QTest::newRow("digits, dot, dash, underscore, dollar") << "a.b-c_d9$" << ok;
-    QTest::newRow("all digits") << "1234" << ok;
+    QTest::newRow("all digits") << "1234" << bad;
+    QTest::newRow("digits and a letter") << "1234a" << ok;
+    QTest::newRow("tag character outside the basic plane") << QString(QStringLiteral("root") + QString::fromUcs4(U"\U000E0041")) << bad;
+    QTest::newRow("private use outside the basic plane") << QString(QStringLiteral("a") + QString::fromUcs4(U"\U000F0001")) << bad;
+    QTest::newRow("private use") << QStringLiteral("a\ue000") << bad;
+    QTest::newRow("unassigned") << QStringLiteral("a\u0378") << bad;
+    QTest::newRow("letter outside the basic plane") << QString(QStringLiteral("a") + QString::fromUcs4(U"\U00010400")) << ok;
     QTest::newRow("32 bytes") << QString(32, QLatin1Char('a')) << ok;
     QTest::newRow("33 bytes") << QString(33, QLatin1Char('a')) << bad;
     // 16 two-byte characters are 32 bytes; 17 are 34.

@@ -250,25 +250,21 @@ private Q_SLOTS:
         closecapdb_r(early);
     }
 
-    void foreignLinesKept()
+    // Only what the writer writes is read: a foreign line makes the whole
+    // database damaged, for readers and writers, and it stays as it was.
+    void foreignLinesRefused()
     {
         QVERIFY(QDir().mkpath(m_stateDir));
         QFile file(m_stateDir + QStringLiteral("/capdb"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("garbage line\nbob:zz:1\nalice:0000000000000001:0000000000000002\n");
+        const QByteArray content("garbage line\nalice:0000000000000001:0000000000000002\n");
+        file.write(content);
         file.close();
 
-        CAPDB *db = opencapdb_r();
-        QVERIFY(db);
-        QCOMPARE(getcapnam_r(db, "bob"), nullptr);
-        QVERIFY(getcapnam_r(db, "alice"));
-        QByteArray carol("carol");
-        capent entry{carol.data(), 4, 5};
-        QCOMPARE(putcapent_r(db, &entry), 0);
-        closecapdb_r(db);
-        const QByteArray content = dbFile("capdb");
-        QVERIFY(content.startsWith("garbage line\nbob:zz:1\nalice:"));
-        QVERIFY(content.endsWith("carol:0000000000000004:0000000000000005\n"));
+        errno = 0;
+        QCOMPARE(opencapdb_r(), nullptr);
+        QCOMPARE(errno, EBADMSG);
+        QCOMPARE(dbFile("capdb"), content);
     }
 
     void labelsThroughTool()

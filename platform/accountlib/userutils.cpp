@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QValidator>
 
 namespace
@@ -57,10 +58,29 @@ bool UserUtils::isValidUserName(const QString &name)
     if (bytes.isEmpty() || bytes.size() > 32 || bytes == "." || bytes == ".." || bytes.startsWith('-')) {
         return false;
     }
-    for (const QChar c : name) {
-        if (c == QLatin1Char(':') || c == QLatin1Char(',') || c == QLatin1Char('/') || c.isSpace() || c.category() == QChar::Other_Control
-            || c.category() == QChar::Other_Format || c == QChar::Null) {
+    // chown, find and others would take a name of digits only for a UID.
+    if (name.count(QRegularExpression(QStringLiteral("[0-9]"))) == name.size()) {
+        return false;
+    }
+    // Whole code points, so that a character outside the basic plane (an
+    // invisible tag, a private-use sign) is judged as itself.
+    const QVector<uint> codePoints = name.toUcs4();
+    for (const uint c : codePoints) {
+        if (c == ':' || c == ',' || c == '/' || c == 0 || QChar::isSpace(c)) {
             return false;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
         }
     }
     return true;

@@ -10,14 +10,23 @@
                                                levels decimal, masks 16 hex digits
         micdb   name:level                     level decimal
 
+    Every line ends with a line break. Only what the writer writes is read:
+    a database with any other line (one cut short, one edited by hand) is
+    damaged, and opening or writing it fails with EBADMSG rather than hand
+    out values that mean something else.
+
+    The databases decide who holds which privileges, so the folder and its
+    files must belong to root (or to the user running the process) and must
+    not be writable by anybody else; none of them may be a symbolic link.
+    Otherwise opening and writing fail with EPERM.
+
     Opening reads a snapshot of the file; a missing folder or file is an empty
     database, any other failure to read makes the open fail with errno.
     Readers take no lock: a writer takes an exclusive flock on "<db>.lock",
     re-reads the file so that concurrent writers lose nothing, writes a
     temporary file in the same folder, syncs it and renames it over the
-    database, so a reader sees either the old or the new file. Lines that do
-    not parse are ignored by lookups but kept on rewrite. The folder is created
-    on the first write when it does not exist.
+    database, so a reader sees either the old or the new file. The folder is
+    created on the first write when it does not exist.
 
     Entries handed out belong to the handle and stay valid until it is closed,
     even across later writes through the same handle.
@@ -85,6 +94,24 @@ bool parseNumber(const std::string &text, int base, uint64_t limit, uint64_t &va
     return true;
 }
 
+// The stored forms, exactly as the writer makes them: 16 lower-case hex
+// digits for a mask, decimal without leading zeros for a level.
+static bool parseStoredMask(const std::string &text, uint64_t &value)
+{
+    if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        return false;
+    }
+    return parseNumber(text, 16, UINT64_MAX, value);
+}
+
+static bool parseStoredDecimal(const std::string &text, uint64_t limit, uint64_t &value)
+{
+    if (text.size() > 1 && text[0] == '0') {
+        return false;
+    }
+    return parseNumber(text, 10, limit, value);
+}
+
 static std::string hex64(uint64_t value)
 {
     char buffer[17];
@@ -103,7 +130,7 @@ struct CapFormat {
     static bool parse(const std::vector<std::string> &f, Entry &e)
     {
         uint64_t tovral, linux;
-        if (f.size() != 3 || !parseNumber(f[1], 16, UINT64_MAX, tovral) || !parseNumber(f[2], 16, UINT64_MAX, linux)) {
+        if (f.size() != 3 || !parseStoredMask(f[1], tovral) || !parseStoredMask(f[2], linux)) {
             return false;
         }
         e.cap_tovral = tovral;
@@ -130,8 +157,8 @@ struct MacFormat {
     static bool parse(const std::vector<std::string> &f, Entry &e)
     {
         uint64_t minLevel, minCats, maxLevel, maxCats;
-        if (f.size() != 5 || !parseNumber(f[1], 10, 255, minLevel) || !parseNumber(f[2], 16, UINT64_MAX, minCats) || !parseNumber(f[3], 10, 255, maxLevel)
-            || !parseNumber(f[4], 16, UINT64_MAX, maxCats)) {
+        if (f.size() != 5 || !parseStoredDecimal(f[1], 255, minLevel) || !parseStoredMask(f[2], minCats) || !parseStoredDecimal(f[3], 255, maxLevel)
+            || !parseStoredMask(f[4], maxCats)) {
             return false;
         }
         e.mac_min_level = static_cast<unsigned char>(minLevel);
@@ -161,7 +188,7 @@ struct MicFormat {
     static bool parse(const std::vector<std::string> &f, Entry &e)
     {
         uint64_t level;
-        if (f.size() != 2 || !parseNumber(f[1], 10, UINT32_MAX, level)) {
+        if (f.size() != 2 || !parseStoredDecimal(f[1], UINT32_MAX, level)) {
             return false;
         }
         e.mic_level = static_cast<uint32_t>(level);
@@ -177,13 +204,72 @@ struct MicFormat {
     }
 };
 
-// Reads all lines of path. A missing file or folder gives no lines.
-static bool readLines(const std::string &path, std::vector<std::string> &lines)
+// True when a folder or file of the databases can be trusted: owned by root
+// or by whoever runs this process, writable by nobody else.
+static bool trustworthy(const struct stat &st)
+{
+    const bool ownerTrusted = st.st_uid == 0 || st.st_uid == ::geteuid();
+    const bool groupMayWrite = (st.st_mode & S_IWGRP) && st.st_gid != 0 && st.st_gid != ::getegid();
+    return ownerTrusted && !groupMayWrite && !(st.st_mode & S_IWOTH);
+}
+
+// Keeps fd when what it opened is trusted (and, for a file, a regular
+// file); otherwise closes it and fails with EPERM. A failed open (fd < 0)
+// is passed on, a link refused by O_NOFOLLOW counting as untrusted.
+static int trustedDescriptor(int fd, bool regularFile)
+{
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            errno = EPERM;
+        }
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    if ((regularFile && !S_ISREG(st.st_mode)) || !trustworthy(st)) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+// Opens the state folder without following a link; -1 with errno set
+// (ENOENT when it does not exist, EPERM when it cannot be trusted).
+static int openStateDirectory(const std::string &directory)
+{
+    return trustedDescriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), false);
+}
+
+// Opens a file in the state folder without following a link and checks it
+// is a regular file that can be trusted.
+static int openStateFile(int directoryFd, const char *name, int flags, mode_t mode = 0)
+{
+    return trustedDescriptor(::openat(directoryFd, name, flags | O_NOFOLLOW | O_CLOEXEC, mode), true);
+}
+
+// Reads all lines of the database file. A missing folder or file gives no
+// lines; a file that is not exactly what the writer writes fails with
+// EBADMSG.
+template<typename Parse>
+static bool readLines(const std::string &directory, const char *file, std::vector<std::string> &lines, Parse parses)
 {
     lines.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const int directoryFd = openStateDirectory(directory);
+    if (directoryFd < 0) {
         return errno == ENOENT;
+    }
+    const int fd = openStateFile(directoryFd, file, O_RDONLY);
+    const int openError = errno;
+    ::close(directoryFd);
+    if (fd < 0) {
+        errno = openError;
+        return openError == ENOENT;
     }
     std::string content;
     char buffer[8192];
@@ -204,31 +290,44 @@ static bool readLines(const std::string &path, std::vector<std::string> &lines)
         content.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    std::istringstream stream(content);
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (!line.empty()) {
-            lines.push_back(line);
+    if (!content.empty() && content.back() != '\n') {
+        errno = EBADMSG;
+        return false;
+    }
+    std::string::size_type start = 0;
+    while (start < content.size()) {
+        const auto end = content.find('\n', start);
+        std::string line = content.substr(start, end - start);
+        start = end + 1;
+        if (!parses(line)) {
+            errno = EBADMSG;
+            return false;
         }
+        lines.push_back(std::move(line));
     }
     return true;
 }
 
+// Makes the state folder when it is missing; false with errno set when it
+// cannot be made or cannot be trusted.
 static bool makeDirectories(const std::string &path)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            return true;
+    if (::lstat(path.c_str(), &st) != 0) {
+        const auto slash = path.find_last_of('/');
+        if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash))) {
+            return false;
         }
-        errno = ENOTDIR;
+        if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    const int fd = openStateDirectory(path);
+    if (fd < 0) {
         return false;
     }
-    const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash))) {
-        return false;
-    }
-    return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+    ::close(fd);
+    return true;
 }
 
 static bool writeAll(int fd, const std::string &data)
@@ -247,9 +346,10 @@ static bool writeAll(int fd, const std::string &data)
     return true;
 }
 
-// Replaces path by lines: temporary file beside it, fsync, rename, fsync of
-// the folder. The old file's permissions are kept.
-static bool replaceFile(const std::string &directory, const std::string &path, const std::vector<std::string> &lines)
+// Replaces the file by lines: temporary file beside it, fsync, rename, fsync
+// of the folder. The old file's permissions are kept, without any write
+// permission for others.
+static bool replaceFile(int directoryFd, const char *file, const std::vector<std::string> &lines)
 {
     std::string data;
     for (const auto &line : lines) {
@@ -258,32 +358,39 @@ static bool replaceFile(const std::string &directory, const std::string &path, c
     }
     mode_t mode = 0644;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
+    if (::fstatat(directoryFd, file, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        mode = st.st_mode & 07755;
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
+    // A name no other writer uses; the folder is trusted, so nobody else can
+    // place anything under it.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%d.%d", static_cast<int>(::getpid()), attempt);
+        temporary = std::string(file) + suffix;
+        fd = ::openat(directoryFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
     if (fd < 0) {
         return false;
     }
     if (::fchmod(fd, mode) != 0 || !writeAll(fd, data) || ::fsync(fd) != 0) {
         const int saved = errno;
         ::close(fd);
-        ::unlink(temporary.c_str());
+        ::unlinkat(directoryFd, temporary.c_str(), 0);
         errno = saved;
         return false;
     }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 || ::renameat(directoryFd, temporary.c_str(), directoryFd, file) != 0) {
         const int saved = errno;
-        ::unlink(temporary.c_str());
+        ::unlinkat(directoryFd, temporary.c_str(), 0);
         errno = saved;
         return false;
     }
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    ::fsync(directoryFd);
     return true;
 }
 
@@ -296,9 +403,8 @@ public:
     bool load()
     {
         m_directory = stateDirectory();
-        m_path = m_directory + '/' + Format::file;
         std::vector<std::string> lines;
-        if (!readLines(m_path, lines)) {
+        if (!readStored(lines)) {
             return false;
         }
         index(lines);
@@ -328,32 +434,50 @@ public:
         if (!makeDirectories(m_directory)) {
             return -1;
         }
-        const std::string lockPath = m_path + ".lock";
-        const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int directoryFd = openStateDirectory(m_directory);
+        if (directoryFd < 0) {
+            return -1;
+        }
+        const std::string lockName = std::string(Format::file) + ".lock";
+        const int lockFd = openStateFile(directoryFd, lockName.c_str(), O_RDWR | O_CREAT, 0600);
         if (lockFd < 0) {
+            const int saved = errno;
+            ::close(directoryFd);
+            errno = saved;
             return -1;
         }
         while (::flock(lockFd, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 const int saved = errno;
                 ::close(lockFd);
+                ::close(directoryFd);
                 errno = saved;
                 return -1;
             }
         }
-        const int result = updateLocked(name, change);
+        const int result = updateLocked(directoryFd, name, change);
         const int saved = errno;
         ::close(lockFd); // releases the lock
+        ::close(directoryFd);
         errno = saved;
         return result;
     }
 
 private:
+    bool readStored(std::vector<std::string> &lines) const
+    {
+        return readLines(m_directory, Format::file, lines, [](const std::string &line) {
+            const auto fields = splitFields(line);
+            Entry entry{};
+            return validAccountName(fields[0].c_str()) && Format::parse(fields, entry);
+        });
+    }
+
     template<typename Change>
-    int updateLocked(const char *name, Change change)
+    int updateLocked(int directoryFd, const char *name, Change change)
     {
         std::vector<std::string> lines;
-        if (!readLines(m_path, lines)) {
+        if (!readStored(lines)) {
             return -1;
         }
         Entry entry{};
@@ -385,7 +509,7 @@ private:
         if (!placed) {
             result.push_back(newLine);
         }
-        if (!replaceFile(m_directory, m_path, result)) {
+        if (!replaceFile(directoryFd, Format::file, result)) {
             return -1;
         }
         index(result);
@@ -414,7 +538,6 @@ private:
         Entry entry;
     };
     std::string m_directory;
-    std::string m_path;
     std::list<Record> m_records;
     std::map<std::string, Entry *> m_index;
 };
