@@ -22,6 +22,8 @@
 
 class HelperClient;
 class KJob;
+class QPrinter;
+struct UserCardValues;
 class QModelIndex;
 class QSortFilterProxyModel;
 class UserInfo;
@@ -108,6 +110,19 @@ private:
     // its wait for authorisation.
     void dropPendingRead();
     void scheduleQueuedRead();
+
+    // Editors and the user card.
+    // Runs one editor: created with the page as parent and handed the current
+    // values; only an accepted dialog gives its values back, and only then is
+    // the page marked as changed.
+    template<typename Dialog, typename HandIn, typename TakeBack, typename... Arguments>
+    void runEditor(HandIn handIn, TakeBack takeBack, Arguments &&...arguments);
+    // Keeps the picture to store with the next save and shows it.
+    void showUserIcon(const QPixmap &picture);
+    void takeRandomUserIcon(bool forAdministrator);
+    // The card's values as the form shows them now.
+    UserCardValues userCardValues() const;
+    void printUserCard(QPrinter *printer);
 
     Ui::UserManagementModule *ui;
     // Runs the helper's actions; every job of the page goes through it.
