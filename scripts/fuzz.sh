@@ -66,7 +66,11 @@ build_dir=$(realpath "$build_dir")
 # halt_on_error: the first fault stops the run and leaves its input behind.
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-exec scripts/sandbox.sh --build-dir "$build_dir" -- \
+# Every new input is a line of output; the run's log keeps them, and only the
+# summary (or, on a finding, the end of the log) is shown.
+run_log=$build_dir/fuzz.log
+status=0
+scripts/sandbox.sh --build-dir "$build_dir" -- \
     "$build_dir/bin/helperactionfuzzer" \
     -max_total_time="$seconds" \
     -timeout=90 \
@@ -74,4 +78,10 @@ exec scripts/sandbox.sh --build-dir "$build_dir" -- \
     -print_final_stats=1 \
     -artifact_prefix="$build_dir/findings/" \
     "$@" \
-    "$build_dir/corpus" autotests/fuzz/corpus
+    "$build_dir/corpus" autotests/fuzz/corpus >"$run_log" 2>&1 || status=$?
+if ((status != 0)); then
+    tail -n 80 "$run_log" >&2
+    echo "fuzz: the fuzzer stopped with status $status; its log is $run_log" >&2
+    exit "$status"
+fi
+grep -E '^(stat::|Done|#[0-9]+[[:space:]]+DONE)|refused|succeeded' "$run_log" || tail -n 20 "$run_log"
