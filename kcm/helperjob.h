@@ -17,6 +17,16 @@ class HelperJob : public KJob
     Q_OBJECT
 
 public:
+    // Ends of a job besides KAuth's own error codes, which pass unchanged.
+    enum Error {
+        // No reply came within the action's timeout: the helper may or may
+        // not have done the work.
+        ResultUnknownError = 1000,
+        // The helper kept answering other callers' calls until the job gave
+        // up; this call never ran.
+        BusyGaveUpError,
+    };
+
     explicit HelperJob(const KAuth::Action &action, QObject *parent = nullptr);
 
     void start() override;
