@@ -9,6 +9,7 @@
 #include <KLocalizedString>
 
 #include <clocale>
+#include <limits>
 
 namespace
 {
@@ -42,6 +43,16 @@ KAuth::Action HelperClient::action(const QString &verb)
     action.setHelperId(QStringLiteral(ACCOUNTS_HELPER_ID));
     action.setTimeout(toolRunsOf(verb) * toolTimeLimitMs + helperOverheadMs);
     return action;
+}
+
+KAuth::Action HelperClient::action(const QString &verb, const QVariantMap &arguments)
+{
+    KAuth::Action result = action(verb);
+    result.setArguments(arguments);
+    if (arguments.value(ActionKey::moveHome).toBool() || arguments.value(ActionKey::removeHome).toBool()) {
+        result.setTimeout(std::numeric_limits<int>::max());
+    }
+    return result;
 }
 
 HelperJob *HelperClient::execute(const KAuth::Action &action)

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <KAuth/Action>
 
@@ -24,6 +25,10 @@ public:
     // An action of the helper (access, change, add or remove) with the
     // caller's locale and a reply timeout that fits its work.
     static KAuth::Action action(const QString &verb);
+    // The same with its arguments set; a run that moves or removes a home
+    // folder may take as long as the copy takes, so its reply is awaited
+    // without a limit.
+    static KAuth::Action action(const QString &verb, const QVariantMap &arguments);
 
     // A job for the action, owned by this client and deleted after its
     // result; the caller connects to KJob::result and starts it.
