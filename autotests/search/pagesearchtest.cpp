@@ -132,7 +132,10 @@ QString PageSearchTest::shownAccount() const
 void PageSearchTest::type(const QString &text)
 {
     m_search->clear();
-    QTest::keyClicks(m_search, text);
+    for (const QChar c : text) {
+        // Letters beyond ASCII have no key code of their own.
+        QTest::sendKeyEvent(QTest::Click, m_search, Qt::Key_unknown, c, Qt::NoModifier);
+    }
     QCOMPARE(m_search->text(), text);
 }
 
@@ -188,12 +191,14 @@ void PageSearchTest::typedText()
 void PageSearchTest::readsTheRowChosen()
 {
     type(QStringLiteral("srch"));
-    for (const char *name : {"srchzoe", "srchsys", "srchalice"}) {
-        choose(QString::fromLatin1(name));
-        QVERIFY2(waitForRead(QString::fromLatin1(name)), name);
-        QCOMPARE(textOf(m_page.get(), QStringLiteral("accountStatusLabel")), QStringLiteral("Locked"));
+    for (const int index : {2, 4, 0}) {
+        const Account &account = accounts.at(index);
+        choose(QString::fromLatin1(account.name));
+        QVERIFY2(waitForRead(QString::fromLatin1(account.name)), account.name);
+        QCOMPARE(m_page->findChild<QSpinBox *>(QStringLiteral("uidSpinBox"))->value(), account.uid);
+        QCOMPARE(m_page->findChild<QLineEdit *>(QStringLiteral("gecosLineEdit"))->text(), account.fullName);
+        QVERIFY(!m_page->findChild<QLabel *>(QStringLiteral("accountStatusLabel"))->toolTip().isEmpty());
     }
-    QCOMPARE(m_page->findChild<QSpinBox *>(QStringLiteral("uidSpinBox"))->value(), 3101);
 }
 
 // A new text that still lists the account shown keeps it current and

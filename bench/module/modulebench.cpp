@@ -161,7 +161,8 @@ QVector<double> typeAndDelete(QLineEdit *edit, QWidget *view, const QStringList 
     for (const QString &text : texts) {
         for (const QChar c : text) {
             times << timedUpdate(view, [&]() {
-                QTest::keyClicks(edit, QString(c));
+                // Letters beyond ASCII have no key code of their own.
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, c, Qt::NoModifier);
             });
         }
         for (int i = 0; i < text.size(); ++i) {
