@@ -40,7 +40,7 @@ namespace
 constexpr int accountCount = 100000;
 constexpr int groupCount = 10000;
 constexpr int membersPerGroup = 10;
-constexpr int runs = 5;
+constexpr int runs = 7;
 
 // The targets.
 constexpr double maxPageRatio = 2.0;
