@@ -11,6 +11,8 @@
 #include "formvalues.h"
 #include "helperclient.h"
 #include "helperjob.h"
+#include "loginreasons.h"
+#include "usersearchproxymodel.h"
 
 #include <KSqueezedTextLabel>
 
@@ -21,7 +23,6 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QScopedValueRollback>
-#include <QSortFilterProxyModel>
 #include <QTimer>
 
 #include <KAuth/ExecuteJob>
@@ -118,8 +119,8 @@ void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
     QString errorText;
     LimitsParser limits;
     limits.readLimitsConf(errorText);
-    const QVariant maxLogins = limits.getItem(user->name(), QStringLiteral("maxlogins"));
-    ui->maxLoginsDescriptionLabel->setText(maxLogins.isNull() ? i18nc("login number", "Unlimited") : maxLogins.toString());
+    m_maxLogins = limits.getItem(user->name(), QStringLiteral("maxlogins"));
+    ui->maxLoginsDescriptionLabel->setText(m_maxLogins.isNull() ? i18nc("login number", "Unlimited") : m_maxLogins.toString());
 
     KAuth::Action action = helperAction(QStringLiteral("access"));
     action.addArgument(ActionKey::user, ui->userNameLineEdit->text());
@@ -296,6 +297,7 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
             ui->userFilterComboBox->setCurrentIndex(ui->userFilterComboBox->findData(static_cast<int>(UserListModel::All)));
             found = userListModel->findUser(name);
         }
+        // viewIndex() clears a search that hides the account.
         if (found.isValid()) {
             ui->usersListView->setCurrentIndex(viewIndex(found));
         }
@@ -309,6 +311,7 @@ void UserManagementModule::updateDescriptions()
 
     const bool active = !lockAccount && !lockPassword && (failLog < failLimit || failLimit < 1);
     ui->accountStatusLabel->setText(active ? i18nc("account", "Active") : i18nc("account", "Locked"));
+    updateLoginReasons();
 
     if (lockAccount) {
         ui->expirationDescriptionLabel->setText(dateText(0));
@@ -323,6 +326,24 @@ void UserManagementModule::updateDescriptions()
     }
 
     ui->resetLogButton->setEnabled(failLog >= 1);
+}
+
+void UserManagementModule::updateLoginReasons()
+{
+    LoginState state;
+    state.lockPassword = lockPassword;
+    state.emptyPassword = emptyPassword;
+    state.lockAccount = lockAccount;
+    state.expireDate = expireDate;
+    state.failLog = failLog;
+    state.failLimit = failLimit;
+    state.failLimitFromFailLog = isFailLogLimit(personal, maxFailLog, maxFailLockLog);
+    state.shell = ui->shellLineEdit->text();
+    state.uid = uint(ui->uidSpinBox->value());
+    state.maxLogins = m_maxLogins;
+    const QString reasons = loginReasonsText(state, todayDayCount());
+    ui->accountStatusLabel->setToolTip(reasons);
+    ui->accountStatusLabel->setAccessibleDescription(reasons);
 }
 
 void UserManagementModule::scheduleQueuedRead()
@@ -356,6 +377,7 @@ void UserManagementModule::clearForm()
     ui->gecosLineEdit->clear();
     ui->groupsLabel->clear();
     ui->maxLoginsDescriptionLabel->clear();
+    m_maxLogins.clear();
     forgetHelperValues();
     resetFailLogCount = false;
     userIcon = QPixmap();
@@ -398,6 +420,8 @@ void UserManagementModule::forgetHelperValues()
         ui->categoriesDescriptionLabel->clear();
     }
     ui->accountStatusLabel->clear();
+    ui->accountStatusLabel->setToolTip(QString());
+    ui->accountStatusLabel->setAccessibleDescription(QString());
     ui->lastLoginDescriptionLabel->clear();
     ui->failLogDescriptionLabel->clear();
     ui->expirationDescriptionLabel->clear();
@@ -410,6 +434,8 @@ void UserManagementModule::showHelperValuesUnknown()
     const QString unknown = i18nc("a value that could not be read", "Unknown");
     ui->passwordDescriptionLabel->setText(unknown);
     ui->accountStatusLabel->setText(unknown);
+    ui->accountStatusLabel->setToolTip(QString());
+    ui->accountStatusLabel->setAccessibleDescription(QString());
     ui->expirationDescriptionLabel->setText(unknown);
     ui->failLogDescriptionLabel->setText(unknown);
     ui->kioskDescriptionLabel->setText(unknown);

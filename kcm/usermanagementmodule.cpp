@@ -5,6 +5,7 @@
 
 #include "formvalues.h"
 #include "helperclient.h"
+#include "usersearchproxymodel.h"
 
 #include <KSqueezedTextLabel>
 
@@ -12,7 +13,6 @@
 #include <QCompleter>
 #include <QDate>
 #include <QFileSystemModel>
-#include <QSortFilterProxyModel>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QScopedValueRollback>
@@ -62,9 +62,9 @@ UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &
 
     m_helperClient = new HelperClient(this);
     userListModel = new UserListModel(this);
-    // The view shows the list through a proxy; rows of the view and of the
-    // list are told apart by viewIndex() and modelIndex().
-    m_userProxyModel = new QSortFilterProxyModel(this);
+    // The view shows the list through the search; rows of the view and of
+    // the list are told apart by viewIndex() and modelIndex().
+    m_userProxyModel = new UserSearchProxyModel(this);
     m_userProxyModel->setSourceModel(userListModel);
     ui->usersListView->setModel(m_userProxyModel);
     ui->userFilterComboBox->setCurrentIndex(
@@ -98,6 +98,7 @@ UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &
     connect(this, QOverload<bool>::of(&KCModule::changed), ui->usersGroupBox, &QWidget::setDisabled);
     connect(ui->userNameLineEdit, &QLineEdit::textEdited, this, &UserManagementModule::onNewUserNameEdited);
     connect(ui->maxLoginsButton, &QToolButton::clicked, this, &UserManagementModule::onMaxLoginsButtonClicked);
+    connect(ui->userSearchLineEdit, &QLineEdit::textChanged, this, &UserManagementModule::onSearchTextChanged);
 
     ui->maxLoginsButton->setEnabled(NimbaAdmin::PackageManager::isPackageInstalled(QStringLiteral("morvel-kcm-limits"), QStringLiteral("ii\\s%1")));
 
@@ -111,6 +112,24 @@ UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &
     removeUserAction->setShortcut(QKeySequence(Qt::Key_Delete));
     connect(removeUserAction, &QAction::triggered, this, &UserManagementModule::on_removeUserButton_clicked);
     addAction(removeUserAction);
+    auto *findAction = new QAction(this);
+    findAction->setShortcut(QKeySequence::Find);
+    connect(findAction, &QAction::triggered, this, [this]() {
+        ui->userSearchLineEdit->setFocus(Qt::ShortcutFocusReason);
+        ui->userSearchLineEdit->selectAll();
+    });
+    addAction(findAction);
+    // Escape empties the search; on an empty one it is left to the window
+    // (a dialog closes).
+    auto *clearSearchAction = new QAction(ui->userSearchLineEdit);
+    clearSearchAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    clearSearchAction->setShortcutContext(Qt::WidgetShortcut);
+    clearSearchAction->setEnabled(false);
+    connect(clearSearchAction, &QAction::triggered, ui->userSearchLineEdit, &QLineEdit::clear);
+    connect(ui->userSearchLineEdit, &QLineEdit::textChanged, clearSearchAction, [clearSearchAction](const QString &text) {
+        clearSearchAction->setEnabled(!text.isEmpty());
+    });
+    ui->userSearchLineEdit->addAction(clearSearchAction);
 
     setResetButtonVisible(true);
 }
@@ -154,7 +173,12 @@ void UserManagementModule::selectUser(const QString &userName)
 
 QModelIndex UserManagementModule::viewIndex(const QModelIndex &modelIndex) const
 {
-    return m_userProxyModel->mapFromSource(modelIndex);
+    QModelIndex shown = m_userProxyModel->mapFromSource(modelIndex);
+    if (!shown.isValid() && modelIndex.isValid() && !m_userProxyModel->searchText().isEmpty()) {
+        ui->userSearchLineEdit->clear();
+        shown = m_userProxyModel->mapFromSource(modelIndex);
+    }
+    return shown;
 }
 
 QModelIndex UserManagementModule::modelIndex(const QModelIndex &viewIndex) const
@@ -171,6 +195,30 @@ void UserManagementModule::onUserFilterChanged(int index)
 {
     const auto filter = static_cast<UserListModel::Filter>(ui->userFilterComboBox->itemData(index, Qt::UserRole).toInt());
     userListModel->setFilter(filter);
+    showFirstRow();
+}
+
+void UserManagementModule::onSearchTextChanged(const QString &text)
+{
+    const QModelIndex shown = modelIndex(ui->usersListView->currentIndex());
+    m_userProxyModel->setSearchText(text);
+    // The account shown stays current while the search still lists it; a
+    // new text only resets the list, so no second read starts.
+    const QModelIndex kept = m_userProxyModel->mapFromSource(shown);
+    if (!kept.isValid()) {
+        showFirstRow();
+        return;
+    }
+    if (ui->usersListView->currentIndex() != kept) {
+        const QSignalBlocker blocker(ui->usersListView->selectionModel());
+        ui->usersListView->setCurrentIndex(kept);
+        ui->usersListView->viewport()->update();
+    }
+    ui->usersListView->scrollTo(kept);
+}
+
+void UserManagementModule::showFirstRow()
+{
     if (m_userProxyModel->rowCount() == 0) {
         // No row is current any more: the form must not go on showing an
         // account the list no longer offers.

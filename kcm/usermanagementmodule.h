@@ -25,9 +25,9 @@ class KJob;
 class QPrinter;
 struct UserCardValues;
 class QModelIndex;
-class QSortFilterProxyModel;
 class UserInfo;
 class UserListModel;
+class UserSearchProxyModel;
 
 namespace Ui
 {
@@ -82,17 +82,24 @@ private:
     void onHomePathEdited();
     void onNewUserNameEdited(const QString &text);
     void onMaxLoginsButtonClicked();
+    void onSearchTextChanged(const QString &text);
 
     UserInfo *currentUser() const;
-    // Rows of usersListView (view) and of userListModel (model).
+    // Rows of usersListView (view) and of userListModel (model). An account
+    // asked for in the view is there: a search that hides it is cleared.
     QModelIndex viewIndex(const QModelIndex &modelIndex) const;
     QModelIndex modelIndex(const QModelIndex &viewIndex) const;
+    // After the list changed under the view: the first row shown becomes
+    // current and is read, or the form empties when no row is left.
+    void showFirstRow();
     void setNewUserMode(bool on);
     void dropUnusedRows();
 
     // Showing an account.
     void updateDescriptions();
     void updateAdminCheckBox();
+    // The account status' tooltip: what keeps the account from logging in.
+    void updateLoginReasons();
     void clearForm();
     void addLocaleArguments(KAuth::Action &action) const;
     // An action of the helper with a reply timeout that fits its work.
@@ -128,7 +135,7 @@ private:
     // Runs the helper's actions; every job of the page goes through it.
     HelperClient *m_helperClient = nullptr;
     UserListModel *userListModel;
-    QSortFilterProxyModel *m_userProxyModel = nullptr;
+    UserSearchProxyModel *m_userProxyModel = nullptr;
     NewUserDefaults newUserDefaults;
     bool personal = false;
     bool newUserMode = false;
@@ -141,6 +148,9 @@ private:
     bool resetFailLogCount = false;
     QString pendingUserName;
     QPixmap userIcon;
+    // The account's maximum number of logins from the limits files; null
+    // when none applies.
+    QVariant m_maxLogins;
 
     // The shown account's parameters between a read and the next save.
     bool emptyPassword = false;

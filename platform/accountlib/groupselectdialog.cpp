@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -31,12 +32,17 @@ GroupSelectDialog::GroupSelectDialog(const QString &primaryGroupName, const QStr
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setUniformItemSizes(true);
 
-    const auto addItem = [this, &groupNames](const QString &name, bool known, bool system) {
-        auto *item = new QStandardItem(QIcon::fromTheme(system ? QStringLiteral("system-users") : QStringLiteral("group")), name);
+    // Looked up once: a system may have thousands of groups.
+    const QIcon systemIcon = QIcon::fromTheme(QStringLiteral("system-users"));
+    const QIcon groupIcon = QIcon::fromTheme(QStringLiteral("group"));
+    const QSet<QString> given(groupNames.cbegin(), groupNames.cend());
+    QList<QStandardItem *> items;
+    const auto addItem = [&](const QString &name, bool known, bool system) {
+        auto *item = new QStandardItem(system ? systemIcon : groupIcon, name);
         item->setCheckable(true);
         item->setEditable(false);
         const bool primary = !m_primaryGroupName.isEmpty() && name == m_primaryGroupName;
-        item->setCheckState(primary || groupNames.contains(name) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(primary || given.contains(name) ? Qt::Checked : Qt::Unchecked);
         if (primary) {
             // Membership through the primary GID cannot be taken away here.
             item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
@@ -51,24 +57,27 @@ GroupSelectDialog::GroupSelectDialog(const QString &primaryGroupName, const QStr
             font.setItalic(true);
             item->setFont(font);
         }
-        m_model->appendRow(item);
+        items << item;
     };
 
-    QStringList listed;
+    QSet<QString> listed;
     const QList<GroupInfo> groups = GroupInfo::getGroups();
+    listed.reserve(groups.size());
     for (const GroupInfo &group : groups) {
         if (listed.contains(group.name())) {
             continue;
         }
-        listed << group.name();
+        listed.insert(group.name());
         addItem(group.name(), true, group.isSystem());
     }
     for (const QString &name : groupNames) {
         if (!name.isEmpty() && !listed.contains(name)) {
-            listed << name;
+            listed.insert(name);
             addItem(name, false, false);
         }
     }
+    // One insertion for all rows instead of one signal per row.
+    m_model->insertColumn(0, items);
 
     m_proxy->setSourceModel(m_model);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
