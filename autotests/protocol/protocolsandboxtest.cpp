@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -163,12 +164,15 @@ int runListener(int argc, char **argv)
                                               SLOT(remoteSignal(int, QString, QByteArray)))) {
         return 1;
     }
-    QFile output;
-    output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    output.write("listening\n");
+    // The bus handles one connection's messages in order: once this call
+    // returns, the match above is in force.
+    QDBusConnection::systemBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+    fputs("listening\n", stdout);
+    fflush(stdout);
     QTimer::singleShot(QByteArray(argv[2]).toInt(), &app, &QCoreApplication::quit);
     app.exec();
-    output.write(encode(listener.heard) + '\n');
+    const QByteArray heard = encode(listener.heard) + '\n';
+    fputs(heard.constData(), stdout);
     return 0;
 }
 
@@ -187,6 +191,12 @@ QProcess *startAs(const QString &user, const QStringList &mode, const QByteArray
     process->write(input);
     process->closeWriteChannel();
     return process;
+}
+
+// waitForFinished() says false for a process that has ended already.
+bool ended(QProcess *process, int timeoutMs)
+{
+    return process->state() == QProcess::NotRunning || process->waitForFinished(timeoutMs);
 }
 
 QVector<End> endsOf(QProcess *process)
@@ -277,7 +287,7 @@ void ProtocolSandboxTest::initTestCase()
 
 void ProtocolSandboxTest::listenerSeesNoReplyValue()
 {
-    QScopedPointer<QProcess> listener(startAs(plain, {QStringLiteral("--listen"), QStringLiteral("6000")}));
+    QScopedPointer<QProcess> listener(startAs(plain, {QStringLiteral("--listen"), QStringLiteral("8000")}));
     QVERIFY(listener->waitForReadyRead(10000));
     QCOMPARE(listener->readLine().trimmed(), QByteArray("listening"));
 
@@ -293,8 +303,10 @@ void ProtocolSandboxTest::listenerSeesNoReplyValue()
     const KauthCall::Result keyless = KauthCall::execute(QStringLiteral("access"), accessArgs(QStringLiteral("pictured")));
     QVERIFY2(keyless.ran && keyless.error == 0, qPrintable(keyless.failure + keyless.errorText));
 
-    QVERIFY(listener->waitForFinished(20000));
-    const QVariantList heard = decode(listener->readAllStandardOutput());
+    QVERIFY(ended(listener.data(), 20000));
+    const QByteArray output = listener->readAllStandardOutput();
+    const QVariantList heard = decode(output);
+    qInfo("the listener heard %d broadcasts", int(heard.size()));
     int sealedReplies = 0;
     int plainReplies = 0;
     for (const QVariant &item : heard) {
@@ -327,7 +339,7 @@ void ProtocolSandboxTest::concurrentCallersGetTheirOwnReplies_data()
 void ProtocolSandboxTest::concurrentCallersGetTheirOwnReplies()
 {
     QFETCH(QString, prefix);
-    auto name = [&prefix](const char *part) {
+    auto name = [&prefix](const char *part) -> QString {
         return prefix + QLatin1String(part);
     };
     for (int i = 1; i <= 8; ++i) {
@@ -365,7 +377,7 @@ void ProtocolSandboxTest::concurrentCallersGetTheirOwnReplies()
     JobRunner rootPage(rootJobs);
     const int limitMs = HelperJob::busyGiveUpMs + 30000;
     QTRY_VERIFY_WITH_TIMEOUT(rootPage.done(), limitMs);
-    QVERIFY(adminPage->waitForFinished(limitMs));
+    QVERIFY(ended(adminPage.data(), limitMs));
     const QVector<End> adminEnds = endsOf(adminPage.data());
     QCOMPARE(adminEnds.size(), adminJobs.size());
     const QVector<End> rootEnds = rootPage.ends();
@@ -442,8 +454,8 @@ void ProtocolSandboxTest::refusedAccountDoesNotHoldUpAdministrator()
     }
     QScopedPointer<QProcess> plainPage(startAs(plain, {QStringLiteral("--client")}, jobsInput(plainJobs)));
     QScopedPointer<QProcess> adminPage(startAs(admin, {QStringLiteral("--client")}, jobsInput(adminJobs)));
-    QVERIFY(plainPage->waitForFinished(30000));
-    QVERIFY(adminPage->waitForFinished(30000));
+    QVERIFY(ended(plainPage.data(), 30000));
+    QVERIFY(ended(adminPage.data(), 30000));
 
     for (const End &end : endsOf(plainPage.data())) {
         QCOMPARE(end.error, int(KAuth::ActionReply::AuthorizationDeniedError));
@@ -488,7 +500,7 @@ void ProtocolSandboxTest::auditRecords()
     QCOMPARE(rootPage.ends().at(0).error, 0);
     QVERIFY(rootPage.ends().at(1).error != 0);
     QScopedPointer<QProcess> plainPage(startAs(plain, {QStringLiteral("--client")}, jobsInput({{QStringLiteral("remove"), removeArgs(QStringLiteral("audited"))}})));
-    QVERIFY(plainPage->waitForFinished(30000));
+    QVERIFY(ended(plainPage.data(), 30000));
     QCOMPARE(endsOf(plainPage.data()).value(0).error, int(KAuth::ActionReply::AuthorizationDeniedError));
 
     QStringList records;
@@ -497,8 +509,12 @@ void ProtocolSandboxTest::auditRecords()
     while (records.size() < 3 && waited.elapsed() < 10000) {
         char buffer[8192];
         const ssize_t got = recv(logSocket, buffer, sizeof buffer - 1, 0);
-        if (got > 0) {
-            records.append(QString::fromUtf8(buffer, int(got)));
+        const QString record = QString::fromUtf8(buffer, int(std::max<ssize_t>(got, 0)));
+        if (record.contains(QLatin1String(" accounts-helper["))) {
+            // The account tools keep records of their own; only the helper's count.
+            records.append(record);
+        } else if (got > 0) {
+            continue;
         } else {
             QTest::qWait(50);
         }
