@@ -162,8 +162,7 @@ void HelperFrontDoor::frameworkSignal(int type, const QString &action, const QBy
     // The framework refuses before the arguments are read: the account asked
     // for is not known here.
     record.callerUid = CallerIdentity::uid();
-    record.outcome = reply.errorCode() == KAuth::ActionReply::AuthorizationDeniedError
-        ? QStringLiteral("refused: not authorised")
-        : QStringLiteral("refused: ") + reply.errorDescription();
+    record.outcome = reply.errorCode() == KAuth::ActionReply::AuthorizationDeniedError ? QStringLiteral("refused: not authorised")
+                                                                                       : QStringLiteral("refused: ") + reply.errorDescription();
     AuditLog::write(record);
 }

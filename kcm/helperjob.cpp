@@ -140,7 +140,8 @@ void HelperJob::helperReplied(int type, const QString &actionName, const QByteAr
             return;
         }
         if (opened.type() == KAuth::ActionReply::HelperErrorType && opened.error() == ReplyKey::tooLateError) {
-            finishWithError(BusyGaveUpError, i18n("The account helper was busy with other requests for too long; this request was not carried out. Please try again."));
+            finishWithError(BusyGaveUpError,
+                            i18n("The account helper was busy with other requests for too long; this request was not carried out. Please try again."));
             return;
         }
         finishWithReply(opened);
@@ -169,7 +170,8 @@ void HelperJob::notThisJobsReply()
     // only answer still possible is one of an attempt running right now,
     // which would have come before this reply.
     if (QDateTime::currentMSecsSinceEpoch() >= m_deadlineMs) {
-        finishWithError(BusyGaveUpError, i18n("The account helper was busy with other requests for too long; this request was not carried out. Please try again."));
+        finishWithError(BusyGaveUpError,
+                        i18n("The account helper was busy with other requests for too long; this request was not carried out. Please try again."));
         return;
     }
     m_retryTimer.start(backOffMs(int(m_attempts.size())));

@@ -475,12 +475,13 @@ void ProtocolSandboxTest::auditRecords()
     // A syslog socket of our own at /dev/log, visible only in this mount
     // namespace: a fresh /dev that lends the device nodes of the real one.
     const QString view = QStringLiteral("/run/accounts-sandbox/dev-view");
-    const QString script = QStringLiteral(
-        "set -e; mkdir -p %1; mount --rbind /dev %1; mount -t tmpfs -o mode=0755 audit-dev /dev;"
-        "for n in null zero full random urandom tty ptmx; do touch /dev/$n; mount --bind %1/$n /dev/$n; done;"
-        "for d in pts shm mqueue; do mkdir -p /dev/$d; mount --rbind %1/$d /dev/$d 2>/dev/null || true; done;"
-        "ln -s /proc/self/fd /dev/fd; ln -s /proc/self/fd/0 /dev/stdin; ln -s /proc/self/fd/1 /dev/stdout; ln -s /proc/self/fd/2 /dev/stderr")
-                               .arg(view);
+    const QString script =
+        QStringLiteral(
+            "set -e; mkdir -p %1; mount --rbind /dev %1; mount -t tmpfs -o mode=0755 audit-dev /dev;"
+            "for n in null zero full random urandom tty ptmx; do touch /dev/$n; mount --bind %1/$n /dev/$n; done;"
+            "for d in pts shm mqueue; do mkdir -p /dev/$d; mount --rbind %1/$d /dev/$d 2>/dev/null || true; done;"
+            "ln -s /proc/self/fd /dev/fd; ln -s /proc/self/fd/0 /dev/stdin; ln -s /proc/self/fd/1 /dev/stdout; ln -s /proc/self/fd/2 /dev/stderr")
+            .arg(view);
     const Run mounted = run(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
     QVERIFY2(mounted.exitCode == 0, qPrintable(mounted.errors));
 
@@ -494,12 +495,13 @@ void ProtocolSandboxTest::auditRecords()
 
     // A success, a failure with the tool it ran, and a refusal.
     QVERIFY(createAccount(QStringLiteral("audited")));
-    JobRunner rootPage({{QStringLiteral("access"), accessArgs(QStringLiteral("audited"))},
-                        {QStringLiteral("add"), newAccountArguments(QStringLiteral("audited"))}});
+    JobRunner rootPage(
+        {{QStringLiteral("access"), accessArgs(QStringLiteral("audited"))}, {QStringLiteral("add"), newAccountArguments(QStringLiteral("audited"))}});
     QTRY_VERIFY_WITH_TIMEOUT(rootPage.done(), 60000);
     QCOMPARE(rootPage.ends().at(0).error, 0);
     QVERIFY(rootPage.ends().at(1).error != 0);
-    QScopedPointer<QProcess> plainPage(startAs(plain, {QStringLiteral("--client")}, jobsInput({{QStringLiteral("remove"), removeArgs(QStringLiteral("audited"))}})));
+    QScopedPointer<QProcess> plainPage(
+        startAs(plain, {QStringLiteral("--client")}, jobsInput({{QStringLiteral("remove"), removeArgs(QStringLiteral("audited"))}})));
     QVERIFY(ended(plainPage.data(), 30000));
     QCOMPARE(endsOf(plainPage.data()).value(0).error, int(KAuth::ActionReply::AuthorizationDeniedError));
 
