@@ -109,6 +109,12 @@ void HelperJob::attemptEnded(KJob *executeJob)
     // KAuth reports of its own: the call could not be delivered.
     switch (executeJob->error()) {
     case KAuth::ActionReply::DBusError:
+        // The bus lost the call: it may have run, wholly or in part, before
+        // the helper went away or the bus gave up on it.
+        finishWithError(ResultUnknownError,
+                        i18n("The connection to the account helper failed (%1). The result is unknown: the request may or may not have been carried out.",
+                             executeJob->errorText()));
+        break;
     case KAuth::ActionReply::BackendError:
     case KAuth::ActionReply::InvalidActionError:
         finishWithError(executeJob->error(), executeJob->errorText());

@@ -267,6 +267,7 @@ private Q_SLOTS:
     void concurrentCallersGetTheirOwnReplies_data();
     void concurrentCallersGetTheirOwnReplies();
     void refusedAccountDoesNotHoldUpAdministrator();
+    void lateAnswerIsUnknownResult();
     void auditRecords();
 
 private:
@@ -470,6 +471,22 @@ void ProtocolSandboxTest::refusedAccountDoesNotHoldUpAdministrator()
     QCOMPARE(accountFiles(), filesBefore);
 }
 
+void ProtocolSandboxTest::lateAnswerIsUnknownResult()
+{
+    // A limit no helper can keep: the job must not wait on, and must not
+    // claim a failure either.
+    KAuth::Action action = HelperClient::action(QStringLiteral("access"), accessArgs(QStringLiteral("pictured")));
+    action.setTimeout(1);
+    HelperClient client;
+    HelperJob *job = client.execute(action);
+    QSignalSpy ended(job, &KJob::result);
+    job->start();
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(job->error(), int(HelperJob::ResultUnknownError));
+    QVERIFY2(job->errorText().contains(QLatin1String("unknown")), qPrintable(job->errorText()));
+    QVERIFY(job->data().isEmpty());
+}
+
 void ProtocolSandboxTest::auditRecords()
 {
     // A syslog socket of our own at /dev/log, visible only in this mount
@@ -512,7 +529,8 @@ void ProtocolSandboxTest::auditRecords()
         char buffer[8192];
         const ssize_t got = recv(logSocket, buffer, sizeof buffer - 1, 0);
         const QString record = QString::fromUtf8(buffer, int(std::max<ssize_t>(got, 0)));
-        if (record.contains(QLatin1String(" accounts-helper["))) {
+        // A late run of an earlier test's call may still be recorded.
+        if (record.contains(QLatin1String(" accounts-helper[")) && !record.contains(QLatin1String("account=\"pictured\""))) {
             // The account tools keep records of their own; only the helper's count.
             records.append(record);
         } else if (got > 0) {
