@@ -19,6 +19,21 @@ static QString failureText(const KLocalizedString &frame, const QString &program
 }
 
 static int usualLimit = HelperTools::toolTimeoutMs;
+static bool recording = false;
+static QStringList recordedCommandLines;
+
+void recordCommandLines(bool on)
+{
+    recording = on;
+    recordedCommandLines.clear();
+}
+
+QStringList takeCommandLines()
+{
+    QStringList taken;
+    taken.swap(recordedCommandLines);
+    return taken;
+}
 
 void setUsualLimitMsForTests(int milliseconds)
 {
@@ -38,6 +53,9 @@ bool run(const QString &program,
     }
     if (finishLimitMs == usualTimeLimit) {
         finishLimitMs = usualLimit;
+    }
+    if (recording) {
+        recordedCommandLines.append((QStringList{program} + arguments).join(QLatin1Char(' ')));
     }
     QProcess process;
     // Carries the caller's LC_ALL, so the tools speak the caller's language.

@@ -37,6 +37,13 @@ bool run(const QString &program,
          int *exitCode = nullptr,
          int finishLimitMs = usualTimeLimit);
 
+// The audit trail's view of the runs: once switched on, every run's program
+// and arguments are kept until takeCommandLines() hands them over. Secrets
+// never are arguments (they go on standard input), so a command line may be
+// logged as it stands.
+void recordCommandLines(bool on);
+QStringList takeCommandLines();
+
 // Shortens the usual limit for the start and the end of a tool
 // (HelperTools::toolTimeoutMs), so that a test sees a slow tool quickly.
 void setUsualLimitMsForTests(int milliseconds);

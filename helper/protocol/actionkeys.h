@@ -52,3 +52,25 @@ inline const QString skelDir = QStringLiteral("skelDir");
 inline const QString removeHome = QStringLiteral("removeHome");
 inline const QString force = QStringLiteral("force");
 }
+
+// The keys of a private reply: the caller sends a fresh secret key with its
+// arguments (a method call reaches only the helper) and an identifier for it;
+// the helper answers with the identifier and the whole reply sealed with the
+// key. requestId names one request of a caller across its attempts.
+namespace ReplyKey
+{
+inline const QString key = QStringLiteral("replyKey");
+inline const QString keyId = QStringLiteral("replyKeyId");
+inline const QString requestId = QStringLiteral("requestId");
+inline const QString sealed = QStringLiteral("sealedReply");
+// Milliseconds since the epoch after which the request must not run any more:
+// its caller has given up on it by then.
+inline const QString deadline = QStringLiteral("requestDeadline");
+
+// Codes of the sealed error replies that answer a request without running it.
+// An attempt of a request that already ran: the caller has (or will have)
+// the first run's answer.
+constexpr int alreadyAnsweredError = 1101;
+// An attempt that reached the helper after its deadline.
+constexpr int tooLateError = 1102;
+}
