@@ -17,6 +17,9 @@
 #include <KSqueezedTextLabel>
 
 #include <QItemSelectionModel>
+#include <QTimer>
+
+#include <KAuth/ActionReply>
 #include <QSortFilterProxyModel>
 
 #include "kcmframework/messagesmanager.h"
@@ -66,7 +69,7 @@ void UserManagementModule::change()
     if (!saveIsPossible()) {
         stateWidget()->resetState();
         // The shell clears the changed flag after this returns.
-        QMetaObject::invokeMethod(this, &KCModule::markAsChanged, Qt::QueuedConnection);
+        QTimer::singleShot(0, this, &UserManagementModule::markAsChanged);
         return;
     }
 

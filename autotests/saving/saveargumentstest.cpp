@@ -21,7 +21,7 @@ SaveValues existingAccount()
     values.home = QStringLiteral("/home/ann");
     values.shell = QStringLiteral("/bin/sh");
     values.gecos = QStringLiteral("Ann Lee,,,");
-    values.groups = {QStringLiteral("users"), QStringLiteral("audio")};
+    values.groups = QStringList{QStringLiteral("users"), QStringLiteral("audio")};
     values.uid = 1001;
     values.gid = 100u;
     values.moveHome = true;
