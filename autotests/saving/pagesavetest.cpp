@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
@@ -103,7 +104,8 @@ QByteArray systemState()
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         state += it.key().toUtf8() + '\n' + it.value();
     }
-    for (const char *path : {"/var/lib/qor-standin", "/run/faillock", "/var/log"}) {
+    state += SandboxFixture::readAll(QStringLiteral("/var/log/faillog"));
+    for (const char *path : {"/var/lib/qor-standin", "/run/faillock"}) {
         QDirIterator entries(QLatin1String(path), QDir::Files, QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QString file = entries.next();
@@ -424,7 +426,7 @@ void PageSaveTest::saveAsAdministrator()
                  QStringLiteral("svadm"),
                  QStringLiteral("/bin/sh")});
     QVERIFY(child.waitForFinished(120000));
-    QVERIFY2(child.exitCode() == 0, (child.readAllStandardOutput() + child.readAllStandardError()).constData());
+    QVERIFY2(child.exitCode() == 0, QByteArray(child.readAllStandardOutput() + child.readAllStandardError()).constData());
     QCOMPARE(passwdField(QStringLiteral("svadm"), 6), QStringLiteral("/bin/sh"));
 }
 
