@@ -96,23 +96,44 @@ QString homeFolderMode(const QString &path)
     return QFileInfo::exists(path) ? QStringLiteral("present") : QStringLiteral("absent");
 }
 
-// What the system holds about accounts, byte for byte.
-QByteArray systemState()
+// What the system holds about accounts, byte for byte, file by file.
+QMap<QString, QByteArray> systemState()
 {
-    QByteArray state;
-    const auto files = accountFiles();
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        state += it.key().toUtf8() + '\n' + it.value();
-    }
-    state += SandboxFixture::readAll(QStringLiteral("/var/log/faillog"));
+    QMap<QString, QByteArray> state = accountFiles();
+    state.insert(QStringLiteral("/var/log/faillog"), SandboxFixture::readAll(QStringLiteral("/var/log/faillog")));
     for (const char *path : {"/var/lib/qor-standin", "/run/faillock"}) {
         QDirIterator entries(QLatin1String(path), QDir::Files, QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QString file = entries.next();
-            state += file.toUtf8() + '\n' + SandboxFixture::readAll(file);
+            state.insert(file, SandboxFixture::readAll(file));
         }
     }
     return state;
+}
+
+void compareStates(const QMap<QString, QByteArray> &now, const QMap<QString, QByteArray> &before)
+{
+    QCOMPARE(now.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (now.value(it.key()) == it.value()) {
+            continue;
+        }
+        // The lines that differ, to say what changed.
+        const QList<QByteArray> nowLines = now.value(it.key()).split('\n');
+        const QList<QByteArray> beforeLines = it.value().split('\n');
+        QByteArray difference;
+        for (const QByteArray &line : nowLines) {
+            if (!beforeLines.contains(line)) {
+                difference += "+ " + line + '\n';
+            }
+        }
+        for (const QByteArray &line : beforeLines) {
+            if (!nowLines.contains(line)) {
+                difference += "- " + line + '\n';
+            }
+        }
+        QFAIL(qPrintable(it.key() + QLatin1String(" changed:\n") + QString::fromUtf8(difference)));
+    }
 }
 
 // A password program that notes its arguments and sets nothing.
@@ -174,7 +195,8 @@ void PageSaveTest::initTestCase()
     KLocalizedString::setLanguages({QStringLiteral("en_US")});
     writeStandinModes(true, true, 63);
     for (const char *account : {"sv0", "sv1", "sv2", "svsame", "svbad", "svunread", "svreset", "svrm0", "svrm1", "svadm"}) {
-        QVERIFY(createAccount(QLatin1String(account), {QStringLiteral("--create-home")}));
+        // A GECOS of four parts, as the helper writes it.
+        QVERIFY(createAccount(QLatin1String(account), {QStringLiteral("--create-home"), QStringLiteral("--comment"), QStringLiteral(",,,")}));
         QVERIFY(setShadowPassword(QLatin1String(account), QStringLiteral("$6$svsalt$SavingTestsHashNotARealOne")));
     }
     // An account the helper cannot read: no shadow entry.
@@ -235,10 +257,10 @@ void PageSaveTest::unchangedSaveChangesNothing()
 {
     const auto module = showAccount(pluginPath, QStringLiteral("svsame"));
     QVERIFY(module);
-    const QByteArray before = systemState();
+    const auto before = systemState();
     save(module.get());
     QVERIFY(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty());
-    QCOMPARE(systemState(), before);
+    compareStates(systemState(), before);
 }
 
 // The helper refuses a shell that reads as an option: the edit and the
@@ -247,13 +269,13 @@ void PageSaveTest::refusedSaveKeepsEdits()
 {
     const auto module = showAccount(pluginPath, QStringLiteral("svbad"));
     QVERIFY(module);
-    const QByteArray before = systemState();
+    const auto before = systemState();
     typeInto(module.get(), "shellLineEdit", QStringLiteral("-R/tmp"));
     save(module.get());
     QCOMPARE(messagesOf(module.get(), KCMMV::MessagesManager::Error).size(), 1);
     QCOMPARE(child<QLineEdit>(module.get(), "shellLineEdit")->text(), QStringLiteral("-R/tmp"));
     QTRY_VERIFY(!child<QGroupBox>(module.get(), "usersGroupBox")->isEnabled());
-    QCOMPARE(systemState(), before);
+    compareStates(systemState(), before);
 
     typeInto(module.get(), "shellLineEdit", QStringLiteral("/bin/sh"));
     save(module.get());
@@ -267,7 +289,7 @@ void PageSaveTest::unreadValuesAreNotSent()
     const auto module = showAccount(pluginPath, QStringLiteral("svunread"));
     QVERIFY(module);
     QTRY_COMPARE(textOf(module.get(), QStringLiteral("passwordDescriptionLabel")), QStringLiteral("Unknown"));
-    const QByteArray before = systemState();
+    const auto before = systemState();
     typeInto(module.get(), "shellLineEdit", QStringLiteral("/bin/sh"));
     pageOf(module.get())->messagesManager()->clearMessages();
     save(module.get());
@@ -275,7 +297,7 @@ void PageSaveTest::unreadValuesAreNotSent()
     QVERIFY(messagesOf(module.get(), KCMMV::MessagesManager::Warning).first().contains(QLatin1String("svunread")));
     QCOMPARE(child<QLineEdit>(module.get(), "shellLineEdit")->text(), QStringLiteral("/bin/sh"));
     QTRY_VERIFY(!child<QGroupBox>(module.get(), "usersGroupBox")->isEnabled());
-    QCOMPARE(systemState(), before);
+    compareStates(systemState(), before);
 }
 
 void PageSaveTest::resetFailLockRecords()
@@ -340,7 +362,7 @@ void PageSaveTest::addWithTakenName()
 {
     const auto module = showAccount(pluginPath, QStringLiteral("sv0"));
     QVERIFY(module);
-    const QByteArray before = systemState();
+    const auto before = systemState();
     QTest::mouseClick(child<QPushButton>(module.get(), "addUserButton"), Qt::LeftButton);
     QTest::keyClicks(child<QLineEdit>(module.get(), "userNameLineEdit"), QStringLiteral("sv1"));
     save(module.get());
@@ -348,7 +370,7 @@ void PageSaveTest::addWithTakenName()
     // Still the new account, still to be saved.
     QVERIFY(child<QLineEdit>(module.get(), "userNameLineEdit")->isEnabled());
     QTRY_VERIFY(!child<QGroupBox>(module.get(), "usersGroupBox")->isEnabled());
-    QCOMPARE(systemState(), before);
+    compareStates(systemState(), before);
 }
 
 // The typed name belongs to another account; Delete must not remove it.
@@ -358,10 +380,10 @@ void PageSaveTest::deleteInNewAccountModeRemovesNothing()
     QVERIFY(module);
     QTest::mouseClick(child<QPushButton>(module.get(), "addUserButton"), Qt::LeftButton);
     QTest::keyClicks(child<QLineEdit>(module.get(), "userNameLineEdit"), QStringLiteral("sv2"));
-    const QByteArray before = systemState();
+    const auto before = systemState();
     const DialogRun run = runSlot(module.get(), "on_removeUserButton_clicked", nullptr, true);
     QVERIFY(run.dialogName.isEmpty());
-    QCOMPARE(systemState(), before);
+    compareStates(systemState(), before);
     QVERIFY(!entry(QStringLiteral("passwd"), QStringLiteral("sv2")).isEmpty());
 }
 
