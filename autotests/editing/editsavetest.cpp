@@ -143,7 +143,7 @@ const QVector<EditorCase> &editorCases()
              child<QLineEdit>(d, "homePhoneLineEdit")->setText(QStringLiteral("555-2"));
              child<QLineEdit>(d, "otherLineEdit")->setText(QStringLiteral("note"));
          },
-         [](const QString &account) {
+         [](const QString &account) -> QString {
              return accountField(QStringLiteral("/etc/passwd"), account, 4);
          },
          QStringLiteral("Ann Lee,R1,555-1,555-2,note")},
@@ -186,7 +186,7 @@ const QVector<EditorCase> &editorCases()
              child<QSpinBox>(d, "failLogSpinBox")->setValue(4);
              child<QCheckBox>(d, "lockPasswordCheckBox")->setChecked(true);
          },
-         [](const QString &account) {
+         [](const QString &account) -> QString {
              return accountField(QStringLiteral("/etc/shadow"), account, 1).left(1) + QLatin1Char(' ') + failLogLimitOf(account);
          },
          QStringLiteral("! 4")},
@@ -198,7 +198,7 @@ const QVector<EditorCase> &editorCases()
              child<QCheckBox>(d, "maxCheckBox")->setChecked(true);
              child<QSpinBox>(d, "maxSpinBox")->setValue(90);
          },
-         [](const QString &account) {
+         [](const QString &account) -> QString {
              return accountField(QStringLiteral("/etc/shadow"), account, 4) + QLatin1Char(' ') + accountField(QStringLiteral("/etc/shadow"), account, 7);
          },
          QStringLiteral("90 %1").arg(QDate(1970, 1, 1).daysTo(QDate(2031, 3, 4)))},
