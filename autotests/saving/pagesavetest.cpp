@@ -163,6 +163,24 @@ int childSaveShell(const QString &plugin, const QString &account, const QString 
     QTextStream(stdout) << errors.join(QLatin1Char('\n')) << Qt::endl;
     return errors.isEmpty() ? 0 : 1;
 }
+
+// The page in new-account mode with a typed name, saved as a picture (for
+// the documentation).
+int childScreenshot(const QString &plugin, const QString &path)
+{
+    auto module = createModule(plugin);
+    if (!module) {
+        return 2;
+    }
+    module->resize(1000, 780);
+    module->show();
+    module->load();
+    QTest::qWait(1500);
+    QTest::mouseClick(child<QPushButton>(module.get(), "addUserButton"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(module.get(), "userNameLineEdit"), QStringLiteral("alice"));
+    QTest::qWait(300);
+    return module->grab().save(path) ? 0 : 1;
+}
 }
 
 class PageSaveTest : public QObject
@@ -459,6 +477,9 @@ int main(int argc, char **argv)
     if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--save-shell")) {
         KLocalizedString::setLanguages({QStringLiteral("en_US")});
         return childSaveShell(arguments.at(2), arguments.at(3), arguments.at(4));
+    }
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--screenshot")) {
+        return childScreenshot(arguments.at(2), arguments.at(3));
     }
     PageSaveTest test;
     QTEST_SET_MAIN_SOURCE_PATH
