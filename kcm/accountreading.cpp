@@ -13,6 +13,7 @@
 #include "helperjob.h"
 #include "loginreasons.h"
 #include "usersearchproxymodel.h"
+#include "helperjobqueue.h"
 
 #include <KSqueezedTextLabel>
 
@@ -86,7 +87,7 @@ void UserManagementModule::access()
 void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
 {
     ++m_rowsShown;
-    dropPendingRead();
+    m_jobs->dropPendingRead();
     m_readWarning.clear();
 
     UserInfo *user = userListModel->user(modelIndex(index));
@@ -122,7 +123,7 @@ void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
     m_maxLogins = limits.getItem(user->name(), QStringLiteral("maxlogins"));
     ui->maxLoginsDescriptionLabel->setText(m_maxLogins.isNull() ? i18nc("login number", "Unlimited") : m_maxLogins.toString());
 
-    KAuth::Action action = helperAction(QStringLiteral("access"));
+    KAuth::Action action = HelperClient::action(QStringLiteral("access"));
     action.addArgument(ActionKey::user, ui->userNameLineEdit->text());
     action.addArgument(ActionKey::userIconPath, getUserIconFile(user->name(), errorText));
     addLocaleArguments(action);
@@ -134,10 +135,7 @@ void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
 
     if (action.status() == KAuth::Action::AuthRequiredStatus) {
         stateWidget()->waitState(KCMMV::AuthorizationState);
-        m_authRequestConnection = connect(stateWidget(), &KCMMV::StateWidget::authRequest, this, [this, action]() {
-            QObject::disconnect(m_authRequestConnection);
-            readUserParameters(action);
-        });
+        m_jobs->readOnAuthorizationRequest(stateWidget(), action);
     } else {
         readUserParameters(action);
     }
@@ -145,49 +143,12 @@ void UserManagementModule::onCurrentRowChanged(const QModelIndex &index)
 
 void UserManagementModule::readUserParameters(KAuth::Action action)
 {
-    // A job of the access action started while a reply of that action is
-    // being handed out would take that reply as its own: such starts wait for
-    // the event loop.
-    if (m_runningReadJob || m_handlingReadResult) {
-        m_queuedRead = action;
-        m_hasQueuedRead = true;
-        if (!m_runningReadJob) {
-            scheduleQueuedRead();
-        }
-        return;
-    }
-    HelperJob *job = m_helperClient->execute(action);
-    m_readJob = job;
-    m_runningReadJob = job;
-    connect(job, &KJob::result, this, &UserManagementModule::onReadUserParametersJobFinished);
-    connect(job, &HelperJob::statusChanged, this, [this, job](KAuth::Action::AuthStatus status) {
-        if (status != KAuth::Action::AuthorizedStatus || job != m_readJob) {
-            return;
-        }
-        // Old refusals and failures go; a warning about this very read stays.
-        messagesManager()->clearMessages();
-        if (!m_readWarning.isEmpty()) {
-            messagesManager()->newMessage(m_readWarning, KCMMV::MessagesManager::Warning);
-        }
-    });
-    job->start();
+    m_jobs->read(action);
 }
 
+// Only the reply of the latest read arrives here (HelperJobQueue).
 void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
 {
-    if (job == m_runningReadJob) {
-        m_runningReadJob = nullptr;
-    }
-    if (m_hasQueuedRead && !m_runningReadJob) {
-        scheduleQueuedRead();
-    }
-    const QScopedValueRollback<bool> handling(m_handlingReadResult, true);
-    // A reply for a row the administrator has left.
-    if (job != m_readJob) {
-        return;
-    }
-    m_readJob = nullptr;
-
     if (job->error() == KAuth::ActionReply::AuthorizationDeniedError) {
         stateWidget()->waitState(KCMMV::AuthorizationState);
         pendingUserName.clear();
@@ -203,6 +164,7 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
     }
 
     const QVariantMap reply = static_cast<HelperJob *>(job)->data();
+    m_helperValuesRead = true;
     ui->lockSettingsButton->setEnabled(true);
     setHelperEditorsEnabled(true);
 
@@ -346,27 +308,10 @@ void UserManagementModule::updateLoginReasons()
     ui->accountStatusLabel->setAccessibleDescription(reasons);
 }
 
-void UserManagementModule::scheduleQueuedRead()
-{
-    QTimer::singleShot(0, this, [this]() {
-        if (m_hasQueuedRead && !m_runningReadJob && !m_handlingReadResult) {
-            m_hasQueuedRead = false;
-            readUserParameters(m_queuedRead);
-        }
-    });
-}
-
-void UserManagementModule::dropPendingRead()
-{
-    m_readJob = nullptr;
-    m_hasQueuedRead = false;
-    QObject::disconnect(m_authRequestConnection);
-}
-
 void UserManagementModule::clearForm()
 {
     // A reply still on its way must not refill the emptied form.
-    dropPendingRead();
+    m_jobs->dropPendingRead();
     ui->userNameLineEdit->clear();
     ui->uidSpinBox->setValue(0);
     ui->uidSpinBox->clear();
@@ -385,6 +330,7 @@ void UserManagementModule::clearForm()
 
 void UserManagementModule::forgetHelperValues()
 {
+    m_helperValuesRead = false;
     emptyPassword = false;
     lockPassword = false;
     lockAccount = false;

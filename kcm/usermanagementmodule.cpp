@@ -6,6 +6,7 @@
 #include "formvalues.h"
 #include "helperclient.h"
 #include "usersearchproxymodel.h"
+#include "helperjobqueue.h"
 
 #include <KSqueezedTextLabel>
 
@@ -61,6 +62,16 @@ UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &
     ui->userFilterComboBox->addItem(i18nc("filter", "Administrators"), static_cast<int>(UserListModel::Administrators));
 
     m_helperClient = new HelperClient(this);
+    m_jobs = new HelperJobQueue(m_helperClient, this);
+    connect(m_jobs, &HelperJobQueue::readFinished, this, &UserManagementModule::onReadUserParametersJobFinished);
+    connect(m_jobs, &HelperJobQueue::readAuthorized, this, [this]() {
+        // Old refusals and failures go; a warning about this very read stays.
+        messagesManager()->clearMessages();
+        if (!m_readWarning.isEmpty()) {
+            messagesManager()->newMessage(m_readWarning, KCMMV::MessagesManager::Warning);
+        }
+    });
+    connect(m_jobs, &HelperJobQueue::writeAuthorized, this, &UserManagementModule::onWriteAuthorized);
     userListModel = new UserListModel(this);
     // The view shows the list through the search; rows of the view and of
     // the list are told apart by viewIndex() and modelIndex().
@@ -258,9 +269,4 @@ void UserManagementModule::addLocaleArguments(KAuth::Action &action) const
 {
     action.addArgument(ActionKey::languages, KLocalizedString::languages());
     action.addArgument(ActionKey::lcmessages, QString::fromLocal8Bit(setlocale(LC_MESSAGES, nullptr)));
-}
-
-KAuth::Action UserManagementModule::helperAction(const QString &verb) const
-{
-    return HelperClient::action(verb);
 }

@@ -21,6 +21,7 @@
 #include "newuserdefaults.h"
 
 class HelperClient;
+class HelperJobQueue;
 class KJob;
 class QPrinter;
 struct UserCardValues;
@@ -102,8 +103,6 @@ private:
     void updateLoginReasons();
     void clearForm();
     void addLocaleArguments(KAuth::Action &action) const;
-    // An action of the helper with a reply timeout that fits its work.
-    KAuth::Action helperAction(const QString &verb) const;
     void fillPrimaryGroupComboBox(const UserInfo &user);
     // Forgets the helper's values of the account shown: parameters back to
     // their initial values, their texts empty.
@@ -113,10 +112,18 @@ private:
     // Editors of values that only the helper knows; usable once they are read.
     void setHelperEditorsEnabled(bool enabled);
     void setIconFromPixmap(const QPixmap &pixmap);
-    // Drops the read of the account left: its reply, its queued start and
-    // its wait for authorisation.
-    void dropPendingRead();
-    void scheduleQueuedRead();
+
+    // Saving, adding and removing.
+    // Refuses a save that cannot be sent, with the reason on the page.
+    bool saveIsPossible();
+    void onWriteAuthorized();
+    // The helper's verdict on a save is unknown: the shown account is read
+    // again from the system.
+    void reloadShownAccount(const QString &name);
+    void finishAdd(const QVariantMap &reply);
+    void storeUserIcon(const QString &name);
+    // Runs the password program for the account; true when it set a password.
+    bool runPasswordProgram(const QString &name);
 
     // Editors and the user card.
     // Runs one editor: created with the page as parent and handed the current
@@ -134,6 +141,8 @@ private:
     Ui::UserManagementModule *ui;
     // Runs the helper's actions; every job of the page goes through it.
     HelperClient *m_helperClient = nullptr;
+    // The helper jobs in flight: reads, saves and removals.
+    HelperJobQueue *m_jobs = nullptr;
     UserListModel *userListModel;
     UserSearchProxyModel *m_userProxyModel = nullptr;
     NewUserDefaults newUserDefaults;
@@ -169,20 +178,13 @@ private:
     qint64 inactiveInterval = -1;
     qint64 expireDate = -1;
 
-    // The read whose reply belongs to the account shown; replies of other
-    // reads arrive for a row the administrator has left and are dropped.
-    QPointer<KJob> m_readJob;
-    // The access job in flight. KAuth hands the first reply of an action to
-    // every job of that action that is waiting, so reads run one at a time;
-    // the latest one asked for while another runs waits here.
-    QPointer<KJob> m_runningReadJob;
-    KAuth::Action m_queuedRead;
-    bool m_hasQueuedRead = false;
-    bool m_handlingReadResult = false;
+    // The helper's values of the account shown were read: only then may a
+    // save send them back.
+    bool m_helperValuesRead = false;
+    // The account whose save is in flight.
+    QString m_savingUserName;
     // A failure text of the side services met while preparing that read.
     QString m_readWarning;
-    // The read waiting for the administrator's authorisation.
-    QMetaObject::Connection m_authRequestConnection;
     // Counts onCurrentRowChanged calls, so the filter handler reads once.
     quint64 m_rowsShown = 0;
 };

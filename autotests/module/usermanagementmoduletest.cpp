@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPluginLoader>
+#include <QDialog>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -447,6 +449,15 @@ void UserManagementModuleTest::shortcuts()
     module->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(module.get()));
     QSignalSpy triggered(action, &QAction::triggered);
+    // Delete asks before it removes: the question is answered No.
+    QTimer answerNo;
+    connect(&answerNo, &QTimer::timeout, [&answerNo]() {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            answerNo.stop();
+            dialog->reject();
+        }
+    });
+    answerNo.start(10);
     QTest::keyClick(module.get(), Qt::Key(keys[0] & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(keys[0] & Qt::KeyboardModifierMask));
     QCOMPARE(triggered.count(), 1);
 }

@@ -72,6 +72,11 @@ public:
     void removeNewUser();
     bool isNewUserRow(const QModelIndex &index) const;
 
+    // Drops count rows from row on, the accounts they show with them (after
+    // the accounts were removed from the system). False when the range is
+    // not within the rows.
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -7,6 +7,9 @@
 
 #include <QIcon>
 
+#include <algorithm>
+#include <functional>
+
 #include <pwd.h>
 
 UserListModel::UserListModel(QObject *parent)
@@ -162,6 +165,33 @@ void UserListModel::removeNewUser()
 bool UserListModel::isNewUserRow(const QModelIndex &index) const
 {
     return m_hasPlaceholder && index.isValid() && index.model() == this && index.row() == placeholderRow();
+}
+
+bool UserListModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount()) {
+        return false;
+    }
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    if (m_hasPlaceholder && row + count - 1 == placeholderRow()) {
+        m_hasPlaceholder = false;
+        m_placeholderName.clear();
+        --count;
+    }
+    // The accounts go from the back, so the indices still to remove stay valid.
+    QVector<int> gone = m_rows.mid(row, count);
+    std::sort(gone.begin(), gone.end(), std::greater<int>());
+    m_rows.remove(row, count);
+    for (int userIndex : qAsConst(gone)) {
+        m_users.erase(m_users.begin() + userIndex);
+        for (int &r : m_rows) {
+            if (r > userIndex) {
+                --r;
+            }
+        }
+    }
+    endRemoveRows();
+    return true;
 }
 
 int UserListModel::rowCount(const QModelIndex &parent) const
