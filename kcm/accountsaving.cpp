@@ -12,6 +12,7 @@
 #include "helperjob.h"
 #include "helperjobqueue.h"
 #include "savearguments.h"
+#include "usersearchproxymodel.h"
 
 #include <KLocalizedString>
 #include <KSqueezedTextLabel>
