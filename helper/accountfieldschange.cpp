@@ -15,17 +15,7 @@
 
 #include <pwd.h>
 #include "actionkeys.h"
-
-// The GECOS field carries at least four comma-separated parts: missing ones
-// are added empty; a fifth ("other") part and any beyond it are kept.
-static QString paddedGecos(const QString &gecos)
-{
-    QStringList parts = gecos.split(QLatin1Char(','));
-    while (parts.size() < 4) {
-        parts.append(QString());
-    }
-    return parts.join(QLatin1Char(','));
-}
+#include "gecosfield.h"
 
 bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorText, QStringList &warnings)
 {
@@ -81,8 +71,10 @@ bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorTex
         }
     }
     if (args.contains(ActionKey::gecos)) {
-        const QString newGecos = paddedGecos(args.value(ActionKey::gecos).toString());
-        if (newGecos != currentGecos) {
+        const QString newGecos = GecosField::padded(args.value(ActionKey::gecos).toString());
+        // Padding alone is no change: an unchanged save of an empty or
+        // one-part GECOS leaves the entry as it is.
+        if (newGecos != GecosField::padded(currentGecos)) {
             arguments << QStringLiteral("--comment") << newGecos;
         }
     }

@@ -5,6 +5,7 @@
 #include "accountlookup.h"
 #include "argumentcheck.h"
 #include "calleridentity.h"
+#include "gecosfield.h"
 #include "helpertools.h"
 #include "toolrunner.h"
 
@@ -45,7 +46,9 @@ KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
     // A key left out leaves its choice to useradd's own defaults.
     QStringList arguments;
     if (args.contains(ActionKey::gecos)) {
-        arguments << QStringLiteral("--comment") << gecos;
+        // Written as a change writes it, so the next unchanged save finds
+        // nothing to pad.
+        arguments << QStringLiteral("--comment") << GecosField::padded(gecos);
     }
     if (args.contains(ActionKey::home)) {
         arguments << QStringLiteral("--home") << home;

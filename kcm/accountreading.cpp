@@ -202,9 +202,6 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
     // is still read, there is just no row to show it in.
     if (qor_get_max_ilev() != 0) {
         iLevel = replyValue<quint32>(reply, ActionKey::iLevel);
-        if (ui->micDescriptionLabel) {
-            ui->micDescriptionLabel->setText(integrityLevelText(iLevel));
-        }
     }
 
     linuxCapabilities = replyValue<quint64>(reply, ActionKey::linuxCapabilities);
@@ -217,8 +214,6 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
             ui->capabilitiesLayout = nullptr;
             ui->capabilitiesDescriptionLabel = nullptr;
             ui->capabilitiesButton = nullptr;
-        } else {
-            ui->capabilitiesDescriptionLabel->setText(capabilitiesText(linuxCapabilities, tovralCapabilities));
         }
     }
 
@@ -227,11 +222,8 @@ void UserManagementModule::onReadUserParametersJobFinished(KJob *job)
         maxLevel = replyValue<quint8>(reply, ActionKey::maxLevel);
         minCategory = replyValue<quint64>(reply, ActionKey::minCategory);
         maxCategory = replyValue<quint64>(reply, ActionKey::maxCategory);
-        if (ui->confidentialityDescriptionLabel) {
-            ui->confidentialityDescriptionLabel->setText(levelRangeText(minLevel, maxLevel));
-            ui->categoriesDescriptionLabel->setText(categoryRangeText(minCategory, maxCategory));
-        }
     }
+    showParameterSummaries();
 
     ui->kioskDescriptionLabel->setText(replyValue<bool>(reply, ActionKey::kioskMode) ? i18n("Enabled") : i18n("Disabled"));
     // An expired account shows its real expiry here, not the day 0 of a
@@ -288,6 +280,20 @@ void UserManagementModule::updateDescriptions()
     }
 
     ui->resetLogButton->setEnabled(failLog >= 1);
+}
+
+void UserManagementModule::showParameterSummaries()
+{
+    if (ui->micDescriptionLabel && qor_get_max_ilev() != 0) {
+        ui->micDescriptionLabel->setText(integrityLevelText(iLevel));
+    }
+    if (ui->capabilitiesDescriptionLabel) {
+        ui->capabilitiesDescriptionLabel->setText(capabilitiesText(linuxCapabilities, tovralCapabilities));
+    }
+    if (ui->confidentialityDescriptionLabel && tovral_mac_enabled() != 0) {
+        ui->confidentialityDescriptionLabel->setText(levelRangeText(minLevel, maxLevel));
+        ui->categoriesDescriptionLabel->setText(categoryRangeText(minCategory, maxCategory));
+    }
 }
 
 void UserManagementModule::updateLoginReasons()

@@ -303,9 +303,10 @@ void UserManagementModule::on_addUserButton_clicked()
     warningInterval = newUserDefaults.passWarnAge();
     inactiveInterval = newUserDefaults.inactive();
     expireDate = newUserDefaults.expire();
-    if (expireDate >= 0) {
-        updateDescriptions();
-    }
+    // The new account starts with the values above and no labels or
+    // capabilities; its summaries say so instead of staying blank.
+    updateDescriptions();
+    showParameterSummaries();
     markAsChanged();
 }
 

@@ -98,6 +98,8 @@ private:
 
     // Showing an account.
     void updateDescriptions();
+    // The label, integrity and capability texts of the values held now.
+    void showParameterSummaries();
     void updateAdminCheckBox();
     // The account status' tooltip: what keeps the account from logging in.
     void updateLoginReasons();

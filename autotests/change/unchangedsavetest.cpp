@@ -134,6 +134,10 @@ private:
             tool(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--user"), m_name, QStringLiteral("--maximum"), QStringLiteral("7")});
         } else if (state == QLatin1String("supplementary groups")) {
             tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--groups"), QStringLiteral("users,audio"), m_name});
+        } else if (state == QLatin1String("empty GECOS")) {
+            tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--comment"), QString(), m_name});
+        } else if (state == QLatin1String("one-field GECOS")) {
+            tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--comment"), QStringLiteral("Ann Lee"), m_name});
         } else if (state == QLatin1String("five-field GECOS")) {
             tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--comment"), QStringLiteral("Ann Lee,Room 4,123,456,other"), m_name});
         }
@@ -180,6 +184,8 @@ private Q_SLOTS:
                                  QStringLiteral("labels and capabilities"),
                                  QStringLiteral("personal fail-log limit"),
                                  QStringLiteral("supplementary groups"),
+                                 QStringLiteral("empty GECOS"),
+                                 QStringLiteral("one-field GECOS"),
                                  QStringLiteral("five-field GECOS")};
         for (const QByteArray &zone : zones) {
             for (const QString &state : states) {
