@@ -257,29 +257,8 @@ void EditSaveTest::initTestCase()
 
 std::unique_ptr<KCModule> EditSaveTest::showAccount(const QString &account)
 {
-    auto module = createModule(QStringLiteral(ACCOUNTS_KCM_PLUGIN));
-    if (!module) {
-        return nullptr;
-    }
-    module->resize(1000, 780);
-    module->show();
-    module->load();
-    auto *list = child<QListView>(module.get(), "usersListView");
-    const QModelIndex row = list->model()->match(list->model()->index(0, 0), Qt::UserRole + 1, account, 1, Qt::MatchExactly).value(0);
-    if (!row.isValid()) {
-        qWarning() << "no row for" << account;
-        return nullptr;
-    }
-    list->setCurrentIndex(row);
-    // The editors of values only the helper knows come on with its reply.
-    auto *lockButton = child<QToolButton>(module.get(), "lockSettingsButton");
-    QElapsedTimer timer;
-    timer.start();
-    while (!(lockButton->isEnabled() && child<QLineEdit>(module.get(), "userNameLineEdit")->text() == account) && timer.elapsed() < 30000) {
-        QTest::qWait(5);
-    }
-    if (!lockButton->isEnabled()) {
-        qWarning() << "the account was not read";
+    auto module = PageFixture::showAccount(QStringLiteral(ACCOUNTS_KCM_PLUGIN), account);
+    if (module && !child<QWidget>(module.get(), "lockSettingsButton")->isEnabled()) {
         return nullptr;
     }
     return module;

@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPluginLoader>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -67,6 +70,39 @@ struct DialogRun {
     QString dialogName; // empty when no dialog opened
     bool parentIsPage = false;
 };
+
+// Builds the page, makes the account current and waits (up to 30 s) until the
+// helper's values of it are on the form; null when it has no row. A read that
+// never came leaves the page as it is, for the tests of that case.
+inline std::unique_ptr<KCModule> showAccount(const QString &pluginPath, const QString &account)
+{
+    auto module = createModule(pluginPath);
+    if (!module) {
+        return nullptr;
+    }
+    module->resize(1000, 780);
+    module->show();
+    module->load();
+    auto *list = child<QAbstractItemView>(module.get(), "usersListView");
+    const QModelIndex row = list->model()->match(list->model()->index(0, 0), Qt::UserRole + 1, account, 1, Qt::MatchExactly).value(0);
+    if (!row.isValid()) {
+        qWarning() << "no row for" << account;
+        return nullptr;
+    }
+    list->setCurrentIndex(row);
+    // The editors of values only the helper knows come on with its reply.
+    auto *lockButton = child<QWidget>(module.get(), "lockSettingsButton");
+    auto *name = child<QLineEdit>(module.get(), "userNameLineEdit");
+    QElapsedTimer timer;
+    timer.start();
+    while (!(lockButton->isEnabled() && name->text() == account) && timer.elapsed() < 30000) {
+        QTest::qWait(5);
+    }
+    if (!lockButton->isEnabled()) {
+        qWarning() << "the account was not read";
+    }
+    return module;
+}
 
 // Runs start (a button's click or a slot), and when a modal dialog comes up,
 // hands it to work and then ends it with OK (accept) or Cancel as a person

@@ -49,32 +49,6 @@ QStringList messagesOf(KCModule *module, KCMMV::MessagesManager::MessageType typ
     return texts;
 }
 
-// Builds the page and waits until the helper's values of the account are on it.
-std::unique_ptr<KCModule> showAccount(const QString &plugin, const QString &account)
-{
-    auto module = createModule(plugin);
-    if (!module) {
-        return nullptr;
-    }
-    module->resize(1000, 780);
-    module->show();
-    module->load();
-    auto *list = child<QListView>(module.get(), "usersListView");
-    const QModelIndex row = list->model()->match(list->model()->index(0, 0), Qt::UserRole + 1, account, 1, Qt::MatchExactly).value(0);
-    if (!row.isValid()) {
-        qWarning() << "no row for" << account;
-        return nullptr;
-    }
-    list->setCurrentIndex(row);
-    auto *lockButton = child<QToolButton>(module.get(), "lockSettingsButton");
-    QElapsedTimer timer;
-    timer.start();
-    while (!(lockButton->isEnabled() && child<QLineEdit>(module.get(), "userNameLineEdit")->text() == account) && timer.elapsed() < 30000) {
-        QTest::qWait(5);
-    }
-    return module;
-}
-
 // Apply as the shell does it, and the wait for the helper's answer.
 void save(KCModule *module)
 {
