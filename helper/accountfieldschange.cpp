@@ -13,9 +13,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <pwd.h>
 #include "actionkeys.h"
 #include "gecosfield.h"
+#include <pwd.h>
 
 bool UsersHelper::changeAccountFields(const QVariantMap &args, QString &errorText, QStringList &warnings)
 {

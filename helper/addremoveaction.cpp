@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <pwd.h>
 #include "actionkeys.h"
+#include <pwd.h>
 
 KAuth::ActionReply UsersHelper::add(const QVariantMap &args)
 {

@@ -5,15 +5,15 @@
     read through the helper, and the texts derived from it.
 */
 
-#include "usermanagementmodule.h"
 #include "ui_usermanagementmodule.h"
+#include "usermanagementmodule.h"
 
 #include "formvalues.h"
 #include "helperclient.h"
 #include "helperjob.h"
+#include "helperjobqueue.h"
 #include "loginreasons.h"
 #include "usersearchproxymodel.h"
-#include "helperjobqueue.h"
 
 #include <KSqueezedTextLabel>
 
@@ -31,12 +31,13 @@
 
 #include <clocale>
 
+#include "accountserviceclient.h"
+#include "actionkeys.h"
+#include "formrows.h"
+#include "groupinfo.h"
 #include "kcmframework/kcmoduleswitcher.h"
 #include "kcmframework/messagesmanager.h"
 #include "kcmframework/statewidget.h"
-#include "accountserviceclient.h"
-#include "formrows.h"
-#include "groupinfo.h"
 #include "limitsparser.h"
 #include "nimbaadmin/packagemanager.h"
 #include "parametersummaries.h"
@@ -44,7 +45,6 @@
 #include "userinfo.h"
 #include "userlistmodel.h"
 #include "userutils.h"
-#include "actionkeys.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
     Removing the shown account.
 */
 
-#include "usermanagementmodule.h"
 #include "ui_usermanagementmodule.h"
+#include "usermanagementmodule.h"
 
 #include "helperclient.h"
 #include "helperjob.h"
@@ -15,10 +15,10 @@
 
 #include <QPersistentModelIndex>
 
+#include "actionkeys.h"
 #include "kcmframework/messagesmanager.h"
 #include "removeuserdialog.h"
 #include "userlistmodel.h"
-#include "actionkeys.h"
 
 void UserManagementModule::on_removeUserButton_clicked()
 {

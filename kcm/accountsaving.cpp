@@ -4,8 +4,8 @@
     Saving the shown account, and creating a new one.
 */
 
-#include "usermanagementmodule.h"
 #include "ui_usermanagementmodule.h"
+#include "usermanagementmodule.h"
 
 #include "formvalues.h"
 #include "helperclient.h"
@@ -23,15 +23,15 @@
 #include <KAuth/ActionReply>
 #include <QSortFilterProxyModel>
 
-#include "kcmframework/messagesmanager.h"
-#include "kcmframework/statewidget.h"
 #include "accountserviceclient.h"
+#include "actionkeys.h"
 #include "formrows.h"
 #include "groupinfo.h"
+#include "kcmframework/messagesmanager.h"
+#include "kcmframework/statewidget.h"
 #include "qorsecurity.h"
 #include "userinfo.h"
 #include "userlistmodel.h"
-#include "actionkeys.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
     sibling modules for groups, the graphical kiosk and the login limits.
 */
 
-#include "usermanagementmodule.h"
 #include "ui_usermanagementmodule.h"
+#include "usermanagementmodule.h"
 
 #include "formvalues.h"
 
@@ -15,10 +15,10 @@
 
 #include <QProcess>
 
-#include "kcmframework/kcmoduleswitcher.h"
-#include "kcmframework/messagesmanager.h"
 #include "groupinfo.h"
 #include "groupselectdialog.h"
+#include "kcmframework/kcmoduleswitcher.h"
+#include "kcmframework/messagesmanager.h"
 #include "userinfo.h"
 
 bool UserManagementModule::runPasswordProgram(const QString &name)

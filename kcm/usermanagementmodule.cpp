@@ -5,8 +5,8 @@
 
 #include "formvalues.h"
 #include "helperclient.h"
-#include "usersearchproxymodel.h"
 #include "helperjobqueue.h"
+#include "usersearchproxymodel.h"
 
 #include <KSqueezedTextLabel>
 
@@ -24,12 +24,13 @@
 
 #include <clocale>
 
+#include "accountserviceclient.h"
+#include "actionkeys.h"
+#include "formrows.h"
+#include "groupinfo.h"
 #include "kcmframework/kcmoduleswitcher.h"
 #include "kcmframework/messagesmanager.h"
 #include "kcmframework/statewidget.h"
-#include "accountserviceclient.h"
-#include "formrows.h"
-#include "groupinfo.h"
 #include "limitsparser.h"
 #include "nimbaadmin/packagemanager.h"
 #include "parametersummaries.h"
@@ -37,10 +38,8 @@
 #include "userinfo.h"
 #include "userlistmodel.h"
 #include "userutils.h"
-#include "actionkeys.h"
 
 const QString adminGroupName = QStringLiteral("morvel-admin");
-
 
 UserManagementModule::UserManagementModule(QWidget *parent, const QVariantList &args)
     : KCMSS::SecurityKCModule(QStringLiteral("morvel_kcm_users"), parent, args)
@@ -256,8 +255,7 @@ void UserManagementModule::fillPrimaryGroupComboBox(const UserInfo &user)
     for (const GroupInfo *group : groups) {
         ui->primaryGroupComboBox->addItem(group->isSystem() ? systemGroupIcon : groupIcon, group->name(), group->gid());
     }
-    ui->primaryGroupComboBox->setCurrentIndex(
-        ui->primaryGroupComboBox->findText(user.primaryGroup().name(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    ui->primaryGroupComboBox->setCurrentIndex(ui->primaryGroupComboBox->findText(user.primaryGroup().name(), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void UserManagementModule::setIconFromPixmap(const QPixmap &pixmap)

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-
 namespace
 {
 // Joins the fields of a key; a line edit cannot hold it, so no search text
@@ -129,8 +128,8 @@ const QString &UserSearchProxyModel::keyOf(int sourceRow)
         if (row.data(UserListModel::NewUserRole).toBool()) {
             key = QStringLiteral("");
         } else {
-            key = searchForm(row.data(UserListModel::NameRole).toString() + fieldSeparator + row.data(UserListModel::FullNameRole).toString()
-                             + fieldSeparator + QString::number(row.data(UserListModel::UidRole).toUInt()));
+            key = searchForm(row.data(UserListModel::NameRole).toString() + fieldSeparator + row.data(UserListModel::FullNameRole).toString() + fieldSeparator
+                             + QString::number(row.data(UserListModel::UidRole).toUInt()));
         }
     }
     return key;

@@ -38,8 +38,10 @@ QMap<QString, QByteArray> accountState(const QString &name)
 void compareStates(const QMap<QString, QByteArray> &after, const QMap<QString, QByteArray> &before)
 {
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        QVERIFY2(after.value(it.key()) == it.value(),
-                 qPrintable(QStringLiteral("%1 changed:\n%2\n---- was ----\n%3").arg(it.key(), QString::fromUtf8(after.value(it.key())), QString::fromUtf8(it.value()))));
+        QVERIFY2(
+            after.value(it.key()) == it.value(),
+            qPrintable(
+                QStringLiteral("%1 changed:\n%2\n---- was ----\n%3").arg(it.key(), QString::fromUtf8(after.value(it.key())), QString::fromUtf8(it.value()))));
     }
 }
 
@@ -116,8 +118,16 @@ private:
             tool(chage, {QStringLiteral("--lastday"), QStringLiteral("0"), m_name});
         } else if (state == QLatin1String("aging set")) {
             QVERIFY(setShadowPassword(m_name, QString::fromLatin1(someHash)));
-            tool(chage, {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-M"), QStringLiteral("90"), QStringLiteral("-W"), QStringLiteral("7"),
-                         QStringLiteral("-I"), QStringLiteral("14"), m_name});
+            tool(chage,
+                 {QStringLiteral("-m"),
+                  QStringLiteral("1"),
+                  QStringLiteral("-M"),
+                  QStringLiteral("90"),
+                  QStringLiteral("-W"),
+                  QStringLiteral("7"),
+                  QStringLiteral("-I"),
+                  QStringLiteral("14"),
+                  m_name});
         } else if (state == QLatin1String("expired yesterday")) {
             tool(chage, {QStringLiteral("-E"), QString::number(today() - 1), m_name});
         } else if (state == QLatin1String("expires today")) {
@@ -127,8 +137,14 @@ private:
         } else if (state == QLatin1String("expired on day 0")) {
             tool(chage, {QStringLiteral("-E"), QStringLiteral("0"), m_name});
         } else if (state == QLatin1String("labels and capabilities")) {
-            tool(QStringLiteral("/usr/sbin/qorl-user"), {QStringLiteral("-i"), QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("1:2"), QStringLiteral("-c"),
-                                                         QStringLiteral("0x1:0x3"), m_name});
+            tool(QStringLiteral("/usr/sbin/qorl-user"),
+                 {QStringLiteral("-i"),
+                  QStringLiteral("5"),
+                  QStringLiteral("-l"),
+                  QStringLiteral("1:2"),
+                  QStringLiteral("-c"),
+                  QStringLiteral("0x1:0x3"),
+                  m_name});
             SandboxFixture::putCapabilities(m_name, 0x5, 0x3000);
         } else if (state == QLatin1String("personal fail-log limit")) {
             tool(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--user"), m_name, QStringLiteral("--maximum"), QStringLiteral("7")});
@@ -232,9 +248,11 @@ private Q_SLOTS:
         // Far from the defaults: a missing key read as 0, false or empty
         // would show.
         QVERIFY(setShadowPassword(m_name, QLatin1Char('!') + QString::fromLatin1(someHash)));
-        run(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--gid"), QStringLiteral("users"), QStringLiteral("--comment"), QStringLiteral("A,B,C,D,E"), m_name});
+        run(QStringLiteral("/usr/sbin/usermod"),
+            {QStringLiteral("--gid"), QStringLiteral("users"), QStringLiteral("--comment"), QStringLiteral("A,B,C,D,E"), m_name});
         run(QStringLiteral("/usr/bin/chage"), {QStringLiteral("-E"), QString::number(today() - 3), QStringLiteral("-M"), QStringLiteral("60"), m_name});
-        run(QStringLiteral("/usr/sbin/qorl-user"), {QStringLiteral("-i"), QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("1:2"), QStringLiteral("-c"), QStringLiteral("0x1:0x3"), m_name});
+        run(QStringLiteral("/usr/sbin/qorl-user"),
+            {QStringLiteral("-i"), QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("1:2"), QStringLiteral("-c"), QStringLiteral("0x1:0x3"), m_name});
         SandboxFixture::putCapabilities(m_name, 0x5, 0x3000);
         run(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--user"), m_name, QStringLiteral("--maximum"), QStringLiteral("4")});
 
@@ -257,7 +275,8 @@ private Q_SLOTS:
     void addWithOnlyAName()
     {
         const QString name = QStringLiteral("bare");
-        const QString defaultShell = run(QStringLiteral("/usr/sbin/useradd"), {QStringLiteral("-D")}).output.section(QStringLiteral("SHELL="), 1).section(QLatin1Char('\n'), 0, 0);
+        const QString defaultShell =
+            run(QStringLiteral("/usr/sbin/useradd"), {QStringLiteral("-D")}).output.section(QStringLiteral("SHELL="), 1).section(QLatin1Char('\n'), 0, 0);
         const KAuth::ActionReply reply = m_helper.add({{ActionKey::user, name}, {ActionKey::lcmessages, QStringLiteral("C")}});
         const QStringList pw = entry(QStringLiteral("passwd"), name);
         const QStringList sp = entry(QStringLiteral("shadow"), name);

@@ -284,8 +284,7 @@ QByteArray EditSaveTest::systemState() const
         state += readAll(QLatin1String(file));
     }
     for (int i = 0; i < editorCases().size(); ++i) {
-        state += (labelsOf(accountFor(i)) + QString::number(integrityLevelOf(accountFor(i))) + capabilitiesOf(accountFor(i))
-                  + failLogLimitOf(accountFor(i)))
+        state += (labelsOf(accountFor(i)) + QString::number(integrityLevelOf(accountFor(i))) + capabilitiesOf(accountFor(i)) + failLogLimitOf(accountFor(i)))
                      .toUtf8();
     }
     return state;
@@ -384,7 +383,8 @@ void EditSaveTest::adminCheckBox()
     QFETCH(int, shown);
     QFETCH(bool, adminAfterClick);
 
-    run(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--groups"), inGroup ? QStringLiteral("users,morvel-admin") : QStringLiteral("users"), adminAccount});
+    run(QStringLiteral("/usr/sbin/usermod"),
+        {QStringLiteral("--groups"), inGroup ? QStringLiteral("users,morvel-admin") : QStringLiteral("users"), adminAccount});
     run(QStringLiteral("/usr/sbin/qorl-user"), {QStringLiteral("-i"), QString::number(level), adminAccount});
 
     const auto module = showAccount(adminAccount);

@@ -12,10 +12,10 @@
 #include <KPluginFactory>
 #include <KSqueezedTextLabel>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QAbstractItemView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>

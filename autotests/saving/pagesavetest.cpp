@@ -236,7 +236,8 @@ void PageSaveTest::editFieldsAndSave()
     typeInto(module.get(), field.toLatin1().constData(), typed);
     QVERIFY(!child<QGroupBox>(module.get(), "usersGroupBox")->isEnabled());
     save(module.get());
-    QVERIFY2(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty(), qPrintable(messagesOf(module.get(), KCMMV::MessagesManager::Error).join(QLatin1Char('\n'))));
+    QVERIFY2(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty(),
+             qPrintable(messagesOf(module.get(), KCMMV::MessagesManager::Error).join(QLatin1Char('\n'))));
 
     QCOMPARE(passwdField(account, passwdIndex), typed);
     // Everything the page read and sent back unchanged stays as it was.
@@ -327,7 +328,8 @@ void PageSaveTest::addWithDefaults()
     QCOMPARE(child<QLineEdit>(module.get(), "homePathLineEdit")->text(), QStringLiteral("/home/people/svnew"));
     QCOMPARE(child<QLineEdit>(module.get(), "gecosLineEdit")->text(), QStringLiteral("svnew"));
     save(module.get());
-    QVERIFY2(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty(), qPrintable(messagesOf(module.get(), KCMMV::MessagesManager::Error).join(QLatin1Char('\n'))));
+    QVERIFY2(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty(),
+             qPrintable(messagesOf(module.get(), KCMMV::MessagesManager::Error).join(QLatin1Char('\n'))));
 
     const QStringList account = entry(QStringLiteral("passwd"), QStringLiteral("svnew"));
     QCOMPARE(account.value(5), QStringLiteral("/home/people/svnew"));
@@ -409,7 +411,8 @@ void PageSaveTest::remove()
         },
         true);
     QCOMPARE(run.dialogName, QStringLiteral("RemoveUserDialog"));
-    QVERIFY2(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty(), qPrintable(messagesOf(module.get(), KCMMV::MessagesManager::Error).join(QLatin1Char('\n'))));
+    QVERIFY2(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty(),
+             qPrintable(messagesOf(module.get(), KCMMV::MessagesManager::Error).join(QLatin1Char('\n'))));
 
     QVERIFY(entry(QStringLiteral("passwd"), account).isEmpty());
     QCOMPARE(homeFolderMode(home), removeHome ? QStringLiteral("absent") : QStringLiteral("present"));

@@ -5,8 +5,8 @@
     variant type of each value, which the helper converts by.
 */
 
-#include "actionkeys.h"
 #include "savearguments.h"
+#include "actionkeys.h"
 
 #include <QTest>
 
@@ -113,8 +113,8 @@ void SaveArgumentsTest::keys_data()
     SaveValues chosen = newAccount();
     chosen.uid = 1500;
     chosen.createPrimaryGroup = false;
-    QTest::newRow("add, UID and group chosen")
-        << chosen << QStringLiteral("add") << QStringList{ActionKey::uid, ActionKey::gid, ActionKey::skelDir, ActionKey::iLevel} + labelKeys;
+    QTest::newRow("add, UID and group chosen") << chosen << QStringLiteral("add")
+                                               << QStringList{ActionKey::uid, ActionKey::gid, ActionKey::skelDir, ActionKey::iLevel} + labelKeys;
 
     SaveValues zeroUid = chosen;
     zeroUid.uid = 0;
@@ -160,7 +160,8 @@ void SaveArgumentsTest::types()
         {ActionKey::maxCategory, QMetaType::ULong},
     };
     for (auto it = types.cbegin(); it != types.cend(); ++it) {
-        QVERIFY2(arguments.value(it.key()).userType() == it.value(), qPrintable(it.key() + QLatin1String(": ") + QLatin1String(arguments.value(it.key()).typeName())));
+        QVERIFY2(arguments.value(it.key()).userType() == it.value(),
+                 qPrintable(it.key() + QLatin1String(": ") + QLatin1String(arguments.value(it.key()).typeName())));
     }
 }
 

@@ -134,7 +134,8 @@ void LoginReasonsTest::reasons()
     QVERIFY(page);
     page->load();
     auto *list = page->findChild<QListView *>(QStringLiteral("usersListView"));
-    const QModelIndexList found = list->model()->match(list->model()->index(0, 0), UserListModel::NameRole, QString::fromLatin1(state.name), 1, Qt::MatchExactly);
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), UserListModel::NameRole, QString::fromLatin1(state.name), 1, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());
     list->setCurrentIndex(found.first());
     QTRY_VERIFY_WITH_TIMEOUT(!textOf(page.get(), QStringLiteral("passwordDescriptionLabel")).isEmpty(), 30000);

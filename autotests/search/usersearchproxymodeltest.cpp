@@ -107,7 +107,8 @@ void UserSearchProxyModelTest::typedText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("shown");
 
-    const QStringList all = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("joerg"), QStringLiteral("zoe"), QStringLiteral("erik"), QStringLiteral("root")};
+    const QStringList all =
+        {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("joerg"), QStringLiteral("zoe"), QStringLiteral("erik"), QStringLiteral("root")};
     QTest::newRow("empty") << QString() << all;
     QTest::newRow("only blanks") << QStringLiteral("   ") << all;
     QTest::newRow("name") << QStringLiteral("ali") << QStringList{QStringLiteral("alice")};
@@ -122,8 +123,15 @@ void UserSearchProxyModelTest::typedText_data()
     QTest::newRow("decomposed letter, upper case") << QStringLiteral("ZOE\u0308") << QStringList{QStringLiteral("zoe")};
     QTest::newRow("letter without its accent") << QStringLiteral("mull") << QStringList();
     QTest::newRow("UID") << QStringLiteral("1002") << QStringList{QStringLiteral("bob")};
-    QTest::newRow("part of UIDs") << QStringLiteral("100") << QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("joerg"), QStringLiteral("zoe"), QStringLiteral("erik")};
-    QTest::newRow("UID 0") << QStringLiteral("0") << QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("joerg"), QStringLiteral("zoe"), QStringLiteral("erik"), QStringLiteral("root")};
+    QTest::newRow("part of UIDs") << QStringLiteral(
+        "100") << QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("joerg"), QStringLiteral("zoe"), QStringLiteral("erik")};
+    QTest::newRow("UID 0") << QStringLiteral("0")
+                           << QStringList{QStringLiteral("alice"),
+                                          QStringLiteral("bob"),
+                                          QStringLiteral("joerg"),
+                                          QStringLiteral("zoe"),
+                                          QStringLiteral("erik"),
+                                          QStringLiteral("root")};
     QTest::newRow("across name and full name") << QStringLiteral("bobbob") << QStringList();
     QTest::newRow("across name and UID") << QStringLiteral("alice1001") << QStringList();
     QTest::newRow("nothing") << QStringLiteral("x") << QStringList();
@@ -167,7 +175,8 @@ void UserSearchProxyModelTest::listChangesWhileSearching()
     m_list->insertRow(0, accountItem({QStringLiteral("otto"), QString(), 1500}));
     // One that does not, between shown rows.
     m_list->insertRow(3, accountItem({QStringLiteral("carl"), QString(), 1600}));
-    QCOMPARE(shownNames(*m_proxy), (QStringList{QStringLiteral("otto"), QStringLiteral("bob"), QStringLiteral("joerg"), QStringLiteral("zoe"), QStringLiteral("root")}));
+    QCOMPARE(shownNames(*m_proxy),
+             (QStringList{QStringLiteral("otto"), QStringLiteral("bob"), QStringLiteral("joerg"), QStringLiteral("zoe"), QStringLiteral("root")}));
     QCOMPARE(zoe.data(UserListModel::NameRole).toString(), QStringLiteral("zoe"));
     verifyMapping(*m_proxy);
 
@@ -186,14 +195,22 @@ void UserSearchProxyModelTest::listChangesWhileSearching()
     // A new full name takes the account out of the search, or brings it in.
     m_list->item(1)->setData(QStringLiteral("Robert"), UserListModel::FullNameRole); // alice
     m_list->item(2)->setData(QStringLiteral("Bert"), UserListModel::FullNameRole); // bob
-    QCOMPARE(shownNames(*m_proxy), (QStringList{QStringLiteral("otto"), QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("joerg"), QStringLiteral("zoe"), QStringLiteral("root"), QStringLiteral("xavier")}));
+    QCOMPARE(shownNames(*m_proxy),
+             (QStringList{QStringLiteral("otto"),
+                          QStringLiteral("alice"),
+                          QStringLiteral("bob"),
+                          QStringLiteral("joerg"),
+                          QStringLiteral("zoe"),
+                          QStringLiteral("root"),
+                          QStringLiteral("xavier")}));
     m_list->item(1)->setData(QStringLiteral("Alice"), UserListModel::FullNameRole);
     QVERIFY(!shownNames(*m_proxy).contains(QStringLiteral("alice")));
 
     // Removals of shown and hidden rows, the shown one before a kept row.
     const int joergRow = m_list->findItems(QStringLiteral("joerg")).first()->row();
     m_list->removeRows(joergRow - 1, 2); // carl (hidden) and joerg (shown)
-    QCOMPARE(shownNames(*m_proxy), (QStringList{QStringLiteral("otto"), QStringLiteral("bob"), QStringLiteral("zoe"), QStringLiteral("root"), QStringLiteral("xavier")}));
+    QCOMPARE(shownNames(*m_proxy),
+             (QStringList{QStringLiteral("otto"), QStringLiteral("bob"), QStringLiteral("zoe"), QStringLiteral("root"), QStringLiteral("xavier")}));
     QCOMPARE(zoeAgain.data(UserListModel::NameRole).toString(), QStringLiteral("zoe"));
     verifyMapping(*m_proxy);
 
