@@ -283,7 +283,7 @@ class TwoPagesTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void formsDifferInEveryValue();
+    void onePageShowsItsAccount();
     void twoPagesAtOnce();
 
 private:
@@ -322,31 +322,54 @@ void TwoPagesTest::initTestCase()
     prepare(second, {QStringLiteral("-i"), QStringLiteral("9"), QStringLiteral("-l"), QStringLiteral("0:3"), QStringLiteral("-c"), QStringLiteral("0x4:0xc")}, 0x2, 0x1, 7, 2, true, 200);
     QVERIFY(!QTest::currentTestFailed());
 
-    // What one page alone shows of each account is what each page must show.
+    for (const Account &account : {first, second}) {
+        m_recordsBefore.insert(account.name, accountRecord(account.name));
+    }
+    // Every text differs between the two, so a value shown on the wrong
+    // account's form cannot pass for the right one.
+    const QString expiryA = QDate(1970, 1, 1).addDays(today() + 100).toString(Qt::TextDate);
+    const QString expiryB = QDate(1970, 1, 1).addDays(today() + 200).toString(Qt::TextDate);
+    const QList<QStringList> texts{
+        {QStringLiteral("micDescriptionLabel"), QStringLiteral("5 - Medium"), QStringLiteral("9 - Raised")},
+        {QStringLiteral("confidentialityDescriptionLabel"),
+         QStringLiteral("Minimal: <b>Internal</b>, maximal: <b>Secret</b>"),
+         QStringLiteral("Minimal: <b>Open</b>, maximal: <b>Sealed</b>")},
+        {QStringLiteral("categoriesDescriptionLabel"),
+         QStringLiteral("Minimal: <b>Personnel</b>, maximal: <b>Personnel, Finance</b>"),
+         QStringLiteral("Minimal: <b>Research</b>, maximal: <b>Research, Legal</b>")},
+        {QStringLiteral("capabilitiesDescriptionLabel"), QStringLiteral("Linux: <b>0x3000</b>; Tovral: <b>0x5</b>"), QStringLiteral("Linux: <b>0x1</b>; Tovral: <b>0x2</b>")},
+        {QStringLiteral("expirationDescriptionLabel"), expiryA, expiryB},
+        {QStringLiteral("failLogDescriptionLabel"), QStringLiteral("1/4"), QStringLiteral("2/7")},
+        {QStringLiteral("passwordDescriptionLabel"), QStringLiteral("Assigned"), QStringLiteral("Assigned (locked)")},
+        {QStringLiteral("accountStatusLabel"), QStringLiteral("Active"), QStringLiteral("Locked")},
+    };
+    QVariantMap a;
+    QVariantMap b;
+    for (const QStringList &row : texts) {
+        a.insert(row.at(0), row.at(1));
+        b.insert(row.at(0), row.at(2));
+    }
+    QStringList labels = helperLabels;
+    labels.sort();
+    QCOMPARE(a.keys(), labels);
+    m_expected.insert(first.name, a);
+    m_expected.insert(second.name, b);
+}
+
+// One page alone shows each account's own values; a value of another
+// account (a stale read of the first row, say) would show here already.
+void TwoPagesTest::onePageShowsItsAccount()
+{
     for (const Account &account : {first, second}) {
         const auto module = showAccount(pluginPath, account.name);
         QVERIFY(module);
         QVERIFY(child<QWidget>(module.get(), "lockSettingsButton")->isEnabled());
-        m_expected.insert(account.name, helperTexts(module.get()));
-        m_recordsBefore.insert(account.name, accountRecord(account.name));
+        const QVariantMap shown = helperTexts(module.get());
+        const QVariantMap expected = m_expected.value(account.name).toMap();
+        for (const QString &label : helperLabels) {
+            QCOMPARE(shown.value(label).toString(), expected.value(label).toString());
+        }
     }
-}
-
-// Guards the test itself: a value shown for the wrong account can only be
-// seen when the two accounts' values differ.
-void TwoPagesTest::formsDifferInEveryValue()
-{
-    const QVariantMap a = m_expected.value(first.name).toMap();
-    const QVariantMap b = m_expected.value(second.name).toMap();
-    for (const QString &label : helperLabels) {
-        QVERIFY2(a.value(label).toString() != absent && !a.value(label).toString().isEmpty(), qPrintable(label));
-        QVERIFY2(a.value(label) != b.value(label), qPrintable(label + QLatin1String(": ") + a.value(label).toString()));
-    }
-    QVERIFY(a.value(QStringLiteral("micDescriptionLabel")).toString().startsWith(QLatin1String("5 - ")));
-    QVERIFY(b.value(QStringLiteral("micDescriptionLabel")).toString().startsWith(QLatin1String("9 - ")));
-    QVERIFY(a.value(QStringLiteral("capabilitiesDescriptionLabel")).toString().contains(QLatin1String("0x3000")));
-    QCOMPARE(a.value(QStringLiteral("expirationDescriptionLabel")).toString(), QDate(1970, 1, 1).addDays(today() + 100).toString(Qt::TextDate));
-    QCOMPARE(b.value(QStringLiteral("passwordDescriptionLabel")).toString(), QStringLiteral("Assigned (locked)"));
 }
 
 void TwoPagesTest::twoPagesAtOnce()
