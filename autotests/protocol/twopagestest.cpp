@@ -118,10 +118,13 @@ public:
         if (!waitUntil([&goFile]() { return QFile::exists(goFile); }, 120000)) {
             fault(0, QStringLiteral("no start signal"));
         }
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
         for (int round = 1; round <= rounds && m_faults == 0; ++round) {
             playRound(round);
         }
         m_out << "done " << m_own.name << " reads " << m_reads << " faults " << m_faults << Qt::endl;
+        // When the rounds ran, to show that the two pages ran at once.
+        m_out << "span " << start << ' ' << QDateTime::currentMSecsSinceEpoch() << Qt::endl;
         return m_faults == 0 ? 0 : 1;
     }
 
@@ -429,6 +432,14 @@ void TwoPagesTest::twoPagesAtOnce()
     QVERIFY2(!rootOutput.contains("FAULT") && !adminOutput.contains("FAULT"), report.constData());
     QVERIFY2(rootOutput.contains("done tpa"), report.constData());
     QVERIFY2(adminOutput.contains("done tpb"), report.constData());
+    // The rounds overlapped: each page began before the other had finished.
+    const auto span = [](const QByteArray &output) {
+        const QByteArrayList fields = output.mid(output.indexOf("span ")).split('\n').value(0).split(' ');
+        return qMakePair(fields.value(1).toLongLong(), fields.value(2).toLongLong());
+    };
+    const auto rootSpan = span(rootOutput);
+    const auto adminSpan = span(adminOutput);
+    QVERIFY2(rootSpan.first < adminSpan.second && adminSpan.first < rootSpan.second, report.constData());
 
     // Each account holds its own last GECOS and nothing else changed.
     for (const Account &account : {first, second}) {
