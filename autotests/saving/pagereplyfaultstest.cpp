@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -276,6 +277,8 @@ void PageReplyFaultsTest::helperKilledMidSave()
     QVERIFY2(errors.first().contains(QLatin1String("is unknown")) && errors.first().contains(account), qPrintable(errors.first()));
     QCOMPARE(passwdField(account, 6), toolRan ? QStringLiteral("/bin/bash") : QStringLiteral("/bin/sh"));
     QCOMPARE(child<QLineEdit>(module.get(), "shellLineEdit")->text(), passwdField(account, 6));
+    // The form holds the system's values again: nothing is left to save.
+    QVERIFY(child<QGroupBox>(module.get(), "usersGroupBox")->isEnabled());
     // The helper that answered the read is a new one.
     QVERIFY(helperPid() != killer.killedHelper());
 }
@@ -344,6 +347,7 @@ void PageReplyFaultsTest::busyPastGiveUpTime()
         const auto before = systemState();
         typeInto(module.get(), "shellLineEdit", QStringLiteral("/bin/bash"));
         pageOf(module.get())->messagesManager()->clearMessages();
+        const QSignalSpy changed(module.get(), QOverload<bool>::of(&KCModule::changed));
         QElapsedTimer waited;
         waited.start();
         module->save();
@@ -363,7 +367,9 @@ void PageReplyFaultsTest::busyPastGiveUpTime()
         QVERIFY(systemState() == before);
         QCOMPARE(passwdField(QStringLiteral("fbusy"), 6), QStringLiteral("/bin/sh"));
         QCOMPARE(child<QLineEdit>(module.get(), "shellLineEdit")->text(), QStringLiteral("/bin/bash"));
-        // Still changed: the list stays locked until the edits are saved.
+        // Still changed: the shell offers Apply again, and the list stays
+        // locked until the edits are saved.
+        QVERIFY(!changed.isEmpty() && changed.last().at(0).toBool());
         QTRY_VERIFY(!child<QGroupBox>(module.get(), "usersGroupBox")->isEnabled());
     }
 
