@@ -9,19 +9,14 @@
     real tools. Runs as root in the sandbox, under X.
 */
 
-#include "accountfixture.h"
 #include "kauthcall.h"
-#include "kcmframework/messagesmanager.h"
-#include "kcmframework/morvelkcmodule.h"
-#include "kcmframework/statewidget.h"
-#include "pagefixture.h"
+#include "pagesavefixture.h"
 
 #include <KLocalizedString>
 
 #include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDirIterator>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
@@ -33,40 +28,11 @@
 
 using namespace PageFixture;
 using namespace AccountFixture;
+using namespace PageSaveFixture;
 
 namespace
 {
 const QString pluginPath = QStringLiteral(ACCOUNTS_KCM_PLUGIN);
-
-KCMMV::MorvelKCModule *pageOf(KCModule *module)
-{
-    return qobject_cast<KCMMV::MorvelKCModule *>(module);
-}
-
-QStringList errorsOf(KCModule *module)
-{
-    QStringList texts;
-    const auto messages = pageOf(module)->messagesManager()->messages();
-    for (const auto &message : messages) {
-        if (message.type == KCMMV::MessagesManager::Error) {
-            texts.append(message.text);
-        }
-    }
-    return texts;
-}
-
-// What the helper may touch, byte for byte.
-QMap<QString, QByteArray> systemState()
-{
-    QMap<QString, QByteArray> state = accountFiles();
-    state.insert(QStringLiteral("/var/log/faillog"), SandboxFixture::readAll(QStringLiteral("/var/log/faillog")));
-    QDirIterator entries(QStringLiteral("/var/lib/qor-standin"), QDir::Files, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString file = entries.next();
-        state.insert(file, SandboxFixture::readAll(file));
-    }
-    return state;
-}
 
 // The helper's process as the system bus knows it; 0 when none runs.
 uint helperPid()
@@ -188,13 +154,6 @@ private:
     uint m_killedHelper = 0;
 };
 
-void typeInto(KCModule *module, const char *name, const QString &text)
-{
-    auto *edit = child<QLineEdit>(module, name);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 // The page is idle again and the helper's values of the account shown are
 // on the form.
 bool readAgain(KCModule *module, const QString &account)
@@ -272,7 +231,7 @@ void PageReplyFaultsTest::helperKilledMidSave()
     QTRY_VERIFY(killer.killedHelper() != 0);
     QVERIFY(readAgain(module.get(), account));
 
-    const QStringList errors = errorsOf(module.get());
+    const QStringList errors = messagesOf(module.get(), KCMMV::MessagesManager::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QLatin1String("is unknown")) && errors.first().contains(account), qPrintable(errors.first()));
     QCOMPARE(passwdField(account, 6), toolRan ? QStringLiteral("/bin/bash") : QStringLiteral("/bin/sh"));
@@ -311,7 +270,7 @@ void PageReplyFaultsTest::helperKilledMidRemoval()
     QCOMPARE(run.dialogName, QStringLiteral("RemoveUserDialog"));
     QVERIFY(killer.killedHelper() != 0);
 
-    const QStringList errors = errorsOf(module.get());
+    const QStringList errors = messagesOf(module.get(), KCMMV::MessagesManager::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QLatin1String("is unknown")) && errors.first().contains(account), qPrintable(errors.first()));
     QCOMPARE(entry(QStringLiteral("passwd"), account).isEmpty(), toolRan);
@@ -361,10 +320,10 @@ void PageReplyFaultsTest::busyPastGiveUpTime()
         // The page's call, still queued at the helper, is answered unrun.
         QTest::qWait(2000);
 
-        const QStringList errors = errorsOf(module.get());
+        const QStringList errors = messagesOf(module.get(), KCMMV::MessagesManager::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(QLatin1String("busy")) && errors.first().contains(QLatin1String("nothing was changed")), qPrintable(errors.first()));
-        QVERIFY(systemState() == before);
+        compareStates(systemState(), before);
         QCOMPARE(passwdField(QStringLiteral("fbusy"), 6), QStringLiteral("/bin/sh"));
         QCOMPARE(child<QLineEdit>(module.get(), "shellLineEdit")->text(), QStringLiteral("/bin/bash"));
         // Still changed: the shell offers Apply again, and the list stays
@@ -376,7 +335,7 @@ void PageReplyFaultsTest::busyPastGiveUpTime()
     pageOf(module.get())->messagesManager()->clearMessages();
     module->save();
     QTRY_COMPARE_WITH_TIMEOUT(pageOf(module.get())->stateWidget()->state(), KCMMV::NormalState, 60000);
-    QVERIFY2(errorsOf(module.get()).isEmpty(), qPrintable(errorsOf(module.get()).join(QLatin1Char('\n'))));
+    QVERIFY2(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty(), qPrintable(messagesOf(module.get(), KCMMV::MessagesManager::Error).join(QLatin1Char('\n'))));
     QCOMPARE(passwdField(QStringLiteral("fbusy"), 6), QStringLiteral("/bin/bash"));
     QTRY_VERIFY(child<QGroupBox>(module.get(), "usersGroupBox")->isEnabled());
 }
