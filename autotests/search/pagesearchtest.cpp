@@ -18,7 +18,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 using namespace SandboxFixture;
 using PageFixture::textOf;
@@ -41,6 +43,14 @@ const QVector<Account> accounts = {
 };
 
 const QString ordinary = QStringLiteral("srchalice,srchjoerg,srchzoe,srchbob");
+
+// Pairs for removals under a search; no other text of these tests lists them.
+const QVector<Account> removable = {
+    {"findrmxa", 3211, QString()},
+    {"findrmxb", 3212, QString()},
+    {"findrmya", 3221, QString()},
+    {"findrmyb", 3222, QString()},
+};
 }
 
 class PageSearchTest : public QObject
@@ -61,6 +71,10 @@ private Q_SLOTS:
     void removedAccountLeavesSearch();
     void filterWithinSearch();
     void keys();
+    void addWhileSearching_data();
+    void addWhileSearching();
+    void removeWhileSearching_data();
+    void removeWhileSearching();
 
 private:
     QStringList shownNames() const;
@@ -70,10 +84,14 @@ private:
     void type(const QString &text);
     void choose(const QString &name);
     bool waitForRead(const QString &name);
+    // The account is current, no longer being created, and read.
+    bool waitForShown(const QString &name);
+    QStringList accountListNames() const;
 
     std::unique_ptr<KCModule> m_page;
     QLineEdit *m_search = nullptr;
     QListView *m_list = nullptr;
+    QTemporaryDir m_programs;
 };
 
 void PageSearchTest::initTestCase()
@@ -88,6 +106,13 @@ void PageSearchTest::initTestCase()
         }
         run(QStringLiteral("/usr/sbin/useradd"), arguments);
     }
+    for (const Account &account : removable) {
+        run(QStringLiteral("/usr/sbin/useradd"), {QStringLiteral("--uid"), QString::number(account.uid), QStringLiteral("--no-user-group"), QString::fromLatin1(account.name)});
+    }
+    // After an add the page runs the password program; this one sets nothing.
+    QVERIFY(m_programs.isValid());
+    writeFile(m_programs.filePath(QStringLiteral("nimba-su")), "#!/bin/sh\nexit 1\n", 0755);
+    qputenv("PATH", m_programs.path().toUtf8() + ':' + qgetenv("PATH"));
 }
 
 void PageSearchTest::init()
@@ -156,6 +181,29 @@ bool PageSearchTest::waitForRead(const QString &name)
             return shownAccount() == name && !textOf(m_page.get(), QStringLiteral("passwordDescriptionLabel")).isEmpty();
         },
         30000);
+}
+
+bool PageSearchTest::waitForShown(const QString &name)
+{
+    auto *nameEdit = m_page->findChild<QLineEdit *>(QStringLiteral("userNameLineEdit"));
+    auto *lockSettings = m_page->findChild<QWidget *>(QStringLiteral("lockSettingsButton"));
+    return QTest::qWaitFor(
+        [&]() {
+            return currentName() == name && !m_list->currentIndex().data(UserListModel::NewUserRole).toBool() && nameEdit->text() == name
+                && !nameEdit->isEnabled() && lockSettings->isEnabled();
+        },
+        60000);
+}
+
+// The names of the account list behind the search, in its order.
+QStringList PageSearchTest::accountListNames() const
+{
+    const auto *accountList = m_page->findChild<UserListModel *>();
+    QStringList names;
+    for (int row = 0; row < accountList->rowCount(); ++row) {
+        names << accountList->index(row, 0).data(UserListModel::NameRole).toString();
+    }
+    return names;
 }
 
 void PageSearchTest::typedText_data()
@@ -326,6 +374,86 @@ void PageSearchTest::keys()
     QCOMPARE(m_search->text(), QString());
     QVERIFY(shownNames().size() > accounts.size());
     QCOMPARE(currentName(), QStringLiteral("srchalice"));
+}
+
+void PageSearchTest::addWhileSearching_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("searchAfter");
+
+    QTest::newRow("the search lists the new account") << QStringLiteral("findadd") << QStringLiteral("findadda") << QStringLiteral("findadd");
+    QTest::newRow("the search hides the new account") << QStringLiteral("liddell") << QStringLiteral("findaddb") << QString();
+}
+
+// Add with a search active: the new account's row is shown and current
+// while it is typed, and once saved the account is made, current and read.
+void PageSearchTest::addWhileSearching()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, name);
+    QFETCH(QString, searchAfter);
+
+    type(search);
+    const QStringList listed = shownNames();
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("addUserButton")), Qt::LeftButton);
+    QVERIFY(m_list->currentIndex().data(UserListModel::NewUserRole).toBool());
+    QCOMPARE(shownNames(), listed + QStringList{QString()});
+
+    QTest::keyClicks(m_page->findChild<QLineEdit *>(QStringLiteral("userNameLineEdit")), name);
+    QCOMPARE(shownNames(), listed + QStringList{name});
+    QVERIFY(m_list->currentIndex().data(UserListModel::NewUserRole).toBool());
+
+    m_page->save();
+    QVERIFY2(waitForShown(name), qPrintable(currentName()));
+    QCOMPARE(runTool(QStringLiteral("/usr/bin/getent"), {QStringLiteral("passwd"), name}).exitCode, 0);
+    QCOMPARE(m_search->text(), searchAfter);
+    QCOMPARE(shownNames().count(name), 1);
+    QCOMPARE(accountListNames().count(name), 1);
+    QVERIFY(!accountListNames().contains(QString()));
+    QVERIFY(m_list->selectionModel()->isSelected(m_list->currentIndex()));
+}
+
+void PageSearchTest::removeWhileSearching_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("the first match") << QStringLiteral("findrmx") << QStringLiteral("findrmxa") << QStringLiteral("findrmxb");
+    QTest::newRow("the last match") << QStringLiteral("findrmy") << QStringLiteral("findrmyb") << QStringLiteral("findrmya");
+}
+
+// Remove the account shown with a search active: its row goes, and no other
+// row of the list behind the search; the match left is current and read.
+void PageSearchTest::removeWhileSearching()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, removed);
+    QFETCH(QString, next);
+
+    type(search);
+    choose(removed);
+    QVERIFY(waitForShown(removed));
+    QStringList expected = accountListNames();
+    expected.removeOne(removed);
+
+    const PageFixture::DialogRun dialog = PageFixture::runDialog(
+        m_page.get(),
+        [this]() {
+            QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("removeUserButton")), Qt::LeftButton);
+        },
+        [&removed](QDialog *dialog) {
+            QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("descriptionLabel"))->text().contains(removed));
+        },
+        true);
+    QCOMPARE(dialog.dialogName, QStringLiteral("RemoveUserDialog"));
+
+    QCOMPARE(runTool(QStringLiteral("/usr/bin/getent"), {QStringLiteral("passwd"), removed}).exitCode, 2);
+    QCOMPARE(accountListNames(), expected);
+    QCOMPARE(m_search->text(), search);
+    QCOMPARE(shownNames(), QStringList{next});
+    QVERIFY(waitForShown(next));
 }
 
 QTEST_MAIN(PageSearchTest)
