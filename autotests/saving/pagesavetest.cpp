@@ -22,9 +22,12 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <ctime>
 
 using namespace PageFixture;
 using namespace AccountFixture;
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void initTestCase();
     void editFieldsAndSave_data();
     void editFieldsAndSave();
+    void unchangedSaveChangesNothing_data();
     void unchangedSaveChangesNothing();
     void refusedSaveKeepsEdits();
     void unreadValuesAreNotSent();
@@ -115,7 +119,7 @@ void PageSaveTest::initTestCase()
     QVERIFY2(insideSandbox(), "runs only as root inside scripts/sandbox.sh");
     KLocalizedString::setLanguages({QStringLiteral("en_US")});
     writeStandinModes(true, true, 63);
-    for (const char *account : {"sv0", "sv1", "sv2", "svsame", "svbad", "svunread", "svreset", "svrm0", "svrm1", "svadm"}) {
+    for (const char *account : {"sv0", "sv1", "sv2", "svbad", "svunread", "svreset", "svrm0", "svrm1", "svadm"}) {
         // A GECOS of four parts, as the helper writes it.
         QVERIFY(createAccount(QLatin1String(account), {QStringLiteral("--create-home"), QStringLiteral("--comment"), QStringLiteral(",,,")}));
         QVERIFY(setShadowPassword(QLatin1String(account), QStringLiteral("$6$svsalt$SavingTestsHashNotARealOne")));
@@ -175,13 +179,83 @@ void PageSaveTest::editFieldsAndSave()
     QCOMPARE(child<QLineEdit>(module.get(), field.toLatin1().constData())->text(), typed);
 }
 
+void PageSaveTest::unchangedSaveChangesNothing_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QByteArray>("zone");
+    // The page's own process in zones far enough east and west that at any
+    // hour one of them has another date than UTC, where the shadow tools
+    // count their days.
+    const QList<QByteArray> zones{"UTC0", "<+14>-14", "<-12>+12"};
+    const QStringList states{QStringLiteral("plain"),
+                             QStringLiteral("empty GECOS"),
+                             QStringLiteral("locked password"),
+                             QStringLiteral("aging set"),
+                             QStringLiteral("expired yesterday"),
+                             QStringLiteral("expires today"),
+                             QStringLiteral("expires tomorrow"),
+                             QStringLiteral("labels and capabilities")};
+    for (const QByteArray &zone : zones) {
+        for (const QString &state : states) {
+            QTest::addRow("%s, TZ=%s", qPrintable(state), zone.constData()) << state << zone;
+        }
+    }
+}
+
 void PageSaveTest::unchangedSaveChangesNothing()
 {
-    const auto module = showAccount(pluginPath, QStringLiteral("svsame"));
+    QFETCH(QString, state);
+    QFETCH(QByteArray, zone);
+    static int counter = 0;
+    const QString name = QStringLiteral("svsame%1").arg(++counter);
+    QVERIFY(createAccount(name, {QStringLiteral("--comment"), QStringLiteral("Sam Same,,,")}));
+    QVERIFY(setShadowPassword(name, QStringLiteral("$6$svsalt$SavingTestsHashNotARealOne")));
+    const auto tool = [](const QString &program, const QStringList &arguments) {
+        const Run result = run(program, arguments);
+        QVERIFY2(result.exitCode == 0, qPrintable(program + QLatin1String(": ") + result.errors));
+    };
+    const QString chage = QStringLiteral("/usr/bin/chage");
+    if (state == QLatin1String("empty GECOS")) {
+        tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--comment"), QString(), name});
+    } else if (state == QLatin1String("locked password")) {
+        QVERIFY(setShadowPassword(name, QStringLiteral("!$6$svsalt$SavingTestsHashNotARealOne")));
+    } else if (state == QLatin1String("aging set")) {
+        tool(chage,
+             {QStringLiteral("-m"),
+              QStringLiteral("1"),
+              QStringLiteral("-M"),
+              QStringLiteral("90"),
+              QStringLiteral("-W"),
+              QStringLiteral("7"),
+              QStringLiteral("-I"),
+              QStringLiteral("14"),
+              name});
+    } else if (state == QLatin1String("expired yesterday")) {
+        tool(chage, {QStringLiteral("-E"), QString::number(today() - 1), name});
+    } else if (state == QLatin1String("expires today")) {
+        tool(chage, {QStringLiteral("-E"), QString::number(today()), name});
+    } else if (state == QLatin1String("expires tomorrow")) {
+        tool(chage, {QStringLiteral("-E"), QString::number(today() + 1), name});
+    } else if (state == QLatin1String("labels and capabilities")) {
+        tool(QStringLiteral("/usr/sbin/qorl-user"),
+             {QStringLiteral("-i"), QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("1:2"), QStringLiteral("-c"), QStringLiteral("0x1:0x3"), name});
+        SandboxFixture::putCapabilities(name, 0x5, 0x3000);
+    }
+
+    const QByteArray zoneBefore = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restoreZone = qScopeGuard([&zoneBefore]() {
+        qputenv("TZ", zoneBefore.isEmpty() ? QByteArray("UTC0") : zoneBefore);
+        tzset();
+    });
+
+    const auto module = showAccount(pluginPath, name);
     QVERIFY(module);
     const auto before = systemState();
     save(module.get());
-    QVERIFY(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty());
+    QVERIFY2(messagesOf(module.get(), KCMMV::MessagesManager::Error).isEmpty(),
+             qPrintable(messagesOf(module.get(), KCMMV::MessagesManager::Error).join(QLatin1Char('\n'))));
     compareStates(systemState(), before);
 }
 
