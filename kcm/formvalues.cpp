@@ -6,10 +6,16 @@
 #include <KSqueezedTextLabel>
 
 #include <QDate>
+#include <QDateTime>
 
 QString dateText(qint64 days)
 {
     return QDate(1970, 1, 1).addDays(days).toString(Qt::TextDate);
+}
+
+qint64 todayDayCount()
+{
+    return QDate(1970, 1, 1).daysTo(QDateTime::currentDateTimeUtc().date());
 }
 
 QStringList groupList(const KSqueezedTextLabel *label)

@@ -14,6 +14,10 @@ class KSqueezedTextLabel;
 // A day count since 1970-01-01 as the page shows dates.
 QString dateText(qint64 days);
 
+// Today as the shadow tools count it: days since 1970-01-01 in UTC, the day
+// the helper's expiry rule uses, whatever the page's time zone.
+qint64 todayDayCount();
+
 // The group names of a comma-separated label, from its whole (not elided)
 // text, empty pieces dropped.
 QStringList groupList(const KSqueezedTextLabel *label);

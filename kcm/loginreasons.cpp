@@ -7,7 +7,6 @@
 
 #include <KLocalizedString>
 
-#include <QDate>
 #include <QFileInfo>
 
 namespace
@@ -67,9 +66,4 @@ QString loginReasonsText(const LoginState &state, qint64 today)
         text += QStringLiteral("\n• ") + obstacle;
     }
     return text;
-}
-
-qint64 todayDayCount()
-{
-    return QDate(1970, 1, 1).daysTo(QDate::currentDate());
 }

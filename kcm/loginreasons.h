@@ -35,6 +35,3 @@ QStringList loginObstacles(const LoginState &state, qint64 today);
 // The obstacles under a heading, one per line, or the sentence that the
 // account can log in: the account status' tooltip.
 QString loginReasonsText(const LoginState &state, qint64 today);
-
-// Today as a day count since 1970-01-01.
-qint64 todayDayCount();

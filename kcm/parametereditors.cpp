@@ -25,7 +25,6 @@
 #include <KLocalizedString>
 #include <KSqueezedTextLabel>
 
-#include <QDate>
 
 #include <utility>
 
@@ -147,7 +146,7 @@ void UserManagementModule::on_lockSettingsButton_clicked()
             failLimit = dialog.maxFailLog();
             // An expiry date that has passed would lock the unlocked account
             // again with the next save; one still to come is kept.
-            if (!lockAccount && expireDate >= 0 && QDate(1970, 1, 1).addDays(expireDate) < QDate::currentDate()) {
+            if (!lockAccount && expireDate >= 0 && expireDate < todayDayCount()) {
                 expireDate = -1;
             }
             updateDescriptions();
