@@ -25,6 +25,11 @@ constexpr int actionPerformedSignal = 1;
 // The pause before the next attempt: short, growing a little with each
 // attempt and random, so that callers turned away together do not come back
 // together.
+QString busyText()
+{
+    return i18n("The account helper was busy with other requests for too long; this request was not carried out. Please try again.");
+}
+
 int backOffMs(int attempts)
 {
     const int ceiling = std::min(100 + 100 * attempts, 1000);
@@ -52,7 +57,6 @@ HelperJob::~HelperJob()
 
 void HelperJob::start()
 {
-    m_sinceStart.start();
     m_deadlineMs = QDateTime::currentMSecsSinceEpoch() + busyGiveUpMs;
     m_requestId = ReplySeal::newIdentifier();
     // Listen before the first call goes out, so that no reply is missed.
@@ -146,8 +150,7 @@ void HelperJob::helperReplied(int type, const QString &actionName, const QByteAr
             return;
         }
         if (opened.type() == KAuth::ActionReply::HelperErrorType && opened.error() == ReplyKey::tooLateError) {
-            finishWithError(BusyGaveUpError,
-                            i18n("The account helper was busy with other requests for too long; this request was not carried out. Please try again."));
+            finishWithError(BusyGaveUpError, busyText());
             return;
         }
         finishWithReply(opened);
@@ -176,8 +179,7 @@ void HelperJob::notThisJobsReply()
     // only answer still possible is one of an attempt running right now,
     // which would have come before this reply.
     if (QDateTime::currentMSecsSinceEpoch() >= m_deadlineMs) {
-        finishWithError(BusyGaveUpError,
-                        i18n("The account helper was busy with other requests for too long; this request was not carried out. Please try again."));
+        finishWithError(BusyGaveUpError, busyText());
         return;
     }
     m_retryTimer.start(backOffMs(int(m_attempts.size())));

@@ -21,7 +21,6 @@
 #include <KJob>
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -84,6 +83,5 @@ private:
     KJob *m_currentExecuteJob = nullptr;
     QTimer m_replyTimer;
     QTimer m_retryTimer;
-    QElapsedTimer m_sinceStart;
     bool m_finished = false;
 };

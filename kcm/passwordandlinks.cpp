@@ -77,7 +77,6 @@ void UserManagementModule::on_groupsButton_clicked()
 
 void UserManagementModule::on_kioskButton_clicked()
 {
-    KCMMV::KCModulesSwitcher::instance();
     KCMMV::KCModulesSwitcher::gotoKCModuleAndCallMethod(QStringLiteral("morvel_kcm_graphics_kiosk"),
                                                         "selectProfile",
                                                         Q_ARG(QString, ui->userNameLineEdit->text()),

@@ -90,13 +90,7 @@ void UserSearchProxyModel::setSearchText(const QString &text)
             }
         }
     } else {
-        const int count = m_source ? m_source->rowCount() : 0;
-        rows.reserve(count);
-        for (int sourceRow = 0; sourceRow < count; ++sourceRow) {
-            if (accepts(sourceRow)) {
-                rows.append(sourceRow);
-            }
-        }
+        rows = acceptedSourceRows();
     }
     if (rows == m_proxyToSource) {
         return;
@@ -135,16 +129,22 @@ const QString &UserSearchProxyModel::keyOf(int sourceRow)
     return key;
 }
 
-void UserSearchProxyModel::rebuildRows()
+QVector<int> UserSearchProxyModel::acceptedSourceRows()
 {
-    m_proxyToSource.clear();
+    QVector<int> rows;
     const int count = m_source ? m_source->rowCount() : 0;
-    m_proxyToSource.reserve(count);
+    rows.reserve(count);
     for (int sourceRow = 0; sourceRow < count; ++sourceRow) {
         if (accepts(sourceRow)) {
-            m_proxyToSource.append(sourceRow);
+            rows.append(sourceRow);
         }
     }
+    return rows;
+}
+
+void UserSearchProxyModel::rebuildRows()
+{
+    m_proxyToSource = acceptedSourceRows();
     rebuildSourceToProxy();
 }
 

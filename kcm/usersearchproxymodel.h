@@ -49,6 +49,8 @@ public:
 private:
     bool accepts(int sourceRow);
     const QString &keyOf(int sourceRow);
+    // Every source row the search shows, in source order.
+    QVector<int> acceptedSourceRows();
     // Every source row checked again; also the source-to-view table.
     void rebuildRows();
     void rebuildSourceToProxy();

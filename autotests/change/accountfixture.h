@@ -18,8 +18,9 @@
 #include <QTest>
 #include <QVariantMap>
 
-#include <unistd.h>
 #include "actionkeys.h"
+#include <ctime>
+#include <unistd.h>
 
 namespace AccountFixture
 {
@@ -51,6 +52,13 @@ inline QString passwdField(const QString &name, int index)
 inline QString shadowField(const QString &name, int index)
 {
     return entry(QStringLiteral("shadow"), name).value(index);
+}
+
+// The time zone of this process, for the code under test that reads it.
+inline void setTimeZone(const QByteArray &zone)
+{
+    qputenv("TZ", zone);
+    tzset();
 }
 
 inline qlonglong today()
@@ -91,6 +99,94 @@ inline QStringList supplementaryGroups(const QString &name)
     QStringList groups = run(QStringLiteral("/usr/bin/id"), {QStringLiteral("-Gn"), name}).output.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     groups.removeAll(primary);
     return groups;
+}
+
+// A hash no password produces, for accounts that need one in place.
+const QString sampleHash = QStringLiteral("$6$Mq3saltsalt$0yHcOaZ1FAkeHashForTestsOnlyxDmE5w2q8Gk0m5v8mQ7jZyq3d1oRtN1A9f8Xj2sWQ5eY3vUqZ8rTzP4");
+
+// Puts an existing account into one of the states the unchanged-save tests
+// go through, with the real tools; an unknown state leaves it as it is.
+inline bool putAccountInState(const QString &name, const QString &state)
+{
+    const auto tool = [](const QString &program, const QStringList &arguments) {
+        const Run result = run(program, arguments);
+        if (result.exitCode != 0) {
+            qWarning() << program << arguments << result.errors;
+        }
+        return result.exitCode == 0;
+    };
+    const QString chage = QStringLiteral("/usr/bin/chage");
+    const QString usermod = QStringLiteral("/usr/sbin/usermod");
+    if (state == QLatin1String("hash")) {
+        return setShadowPassword(name, sampleHash);
+    }
+    if (state == QLatin1String("locked hash")) {
+        return setShadowPassword(name, QLatin1Char('!') + sampleHash);
+    }
+    if (state == QLatin1String("empty")) {
+        return setShadowPassword(name, QString());
+    }
+    if (state == QLatin1String("star")) {
+        return setShadowPassword(name, QStringLiteral("*"));
+    }
+    if (state == QLatin1String("must change")) {
+        return setShadowPassword(name, sampleHash) && tool(chage, {QStringLiteral("--lastday"), QStringLiteral("0"), name});
+    }
+    if (state == QLatin1String("aging set")) {
+        return setShadowPassword(name, sampleHash)
+            && tool(chage,
+                    {QStringLiteral("-m"),
+                     QStringLiteral("1"),
+                     QStringLiteral("-M"),
+                     QStringLiteral("90"),
+                     QStringLiteral("-W"),
+                     QStringLiteral("7"),
+                     QStringLiteral("-I"),
+                     QStringLiteral("14"),
+                     name});
+    }
+    if (state == QLatin1String("expired yesterday")) {
+        return tool(chage, {QStringLiteral("-E"), QString::number(today() - 1), name});
+    }
+    if (state == QLatin1String("expires today")) {
+        return tool(chage, {QStringLiteral("-E"), QString::number(today()), name});
+    }
+    if (state == QLatin1String("expires tomorrow")) {
+        return tool(chage, {QStringLiteral("-E"), QString::number(today() + 1), name});
+    }
+    if (state == QLatin1String("expired on day 0")) {
+        return tool(chage, {QStringLiteral("-E"), QStringLiteral("0"), name});
+    }
+    if (state == QLatin1String("labels and capabilities")) {
+        if (!tool(QStringLiteral("/usr/sbin/qorl-user"),
+                  {QStringLiteral("-i"),
+                   QStringLiteral("5"),
+                   QStringLiteral("-l"),
+                   QStringLiteral("1:2"),
+                   QStringLiteral("-c"),
+                   QStringLiteral("0x1:0x3"),
+                   name})) {
+            return false;
+        }
+        SandboxFixture::putCapabilities(name, 0x5, 0x3000);
+        return true;
+    }
+    if (state == QLatin1String("personal fail-log limit")) {
+        return tool(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--user"), name, QStringLiteral("--maximum"), QStringLiteral("7")});
+    }
+    if (state == QLatin1String("supplementary groups")) {
+        return tool(usermod, {QStringLiteral("--groups"), QStringLiteral("users,audio"), name});
+    }
+    if (state == QLatin1String("empty GECOS")) {
+        return tool(usermod, {QStringLiteral("--comment"), QString(), name});
+    }
+    if (state == QLatin1String("one-field GECOS")) {
+        return tool(usermod, {QStringLiteral("--comment"), QStringLiteral("Ann Lee"), name});
+    }
+    if (state == QLatin1String("five-field GECOS")) {
+        return tool(usermod, {QStringLiteral("--comment"), QStringLiteral("Ann Lee,Room 4,123,456,other"), name});
+    }
+    return true;
 }
 
 inline qlonglong dayField(const QString &name, int index)

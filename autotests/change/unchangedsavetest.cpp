@@ -21,8 +21,6 @@ using namespace AccountFixture;
 
 namespace
 {
-const QByteArray someHash("$6$Mq3saltsalt$0yHcOaZ1FAkeHashForTestsOnlyxDmE5w2q8Gk0m5v8mQ7jZyq3d1oRtN1A9f8Xj2sWQ5eY3vUqZ8rTzP4");
-
 // Every state the helper keeps for one account.
 QMap<QString, QByteArray> accountState(const QString &name)
 {
@@ -80,12 +78,6 @@ QVariantMap pageArguments(const QString &name, const QVariantMap &reply)
     }
     return args;
 }
-
-void setTimeZone(const QByteArray &zone)
-{
-    qputenv("TZ", zone);
-    tzset();
-}
 }
 
 class UnchangedSaveTest : public QObject
@@ -96,68 +88,6 @@ private:
     UsersHelper m_helper;
     QString m_name;
     int m_counter = 0;
-
-    void prepare(const QString &state)
-    {
-        const QString day = QString::number(today());
-        const auto tool = [](const QString &program, const QStringList &arguments) {
-            const Run result = run(program, arguments);
-            QVERIFY2(result.exitCode == 0, qPrintable(program + QLatin1String(": ") + result.errors));
-        };
-        const QString chage = QStringLiteral("/usr/bin/chage");
-        if (state == QLatin1String("hash")) {
-            QVERIFY(setShadowPassword(m_name, QString::fromLatin1(someHash)));
-        } else if (state == QLatin1String("locked hash")) {
-            QVERIFY(setShadowPassword(m_name, QLatin1Char('!') + QString::fromLatin1(someHash)));
-        } else if (state == QLatin1String("empty")) {
-            QVERIFY(setShadowPassword(m_name, QString()));
-        } else if (state == QLatin1String("star")) {
-            QVERIFY(setShadowPassword(m_name, QStringLiteral("*")));
-        } else if (state == QLatin1String("must change")) {
-            QVERIFY(setShadowPassword(m_name, QString::fromLatin1(someHash)));
-            tool(chage, {QStringLiteral("--lastday"), QStringLiteral("0"), m_name});
-        } else if (state == QLatin1String("aging set")) {
-            QVERIFY(setShadowPassword(m_name, QString::fromLatin1(someHash)));
-            tool(chage,
-                 {QStringLiteral("-m"),
-                  QStringLiteral("1"),
-                  QStringLiteral("-M"),
-                  QStringLiteral("90"),
-                  QStringLiteral("-W"),
-                  QStringLiteral("7"),
-                  QStringLiteral("-I"),
-                  QStringLiteral("14"),
-                  m_name});
-        } else if (state == QLatin1String("expired yesterday")) {
-            tool(chage, {QStringLiteral("-E"), QString::number(today() - 1), m_name});
-        } else if (state == QLatin1String("expires today")) {
-            tool(chage, {QStringLiteral("-E"), day, m_name});
-        } else if (state == QLatin1String("expires tomorrow")) {
-            tool(chage, {QStringLiteral("-E"), QString::number(today() + 1), m_name});
-        } else if (state == QLatin1String("expired on day 0")) {
-            tool(chage, {QStringLiteral("-E"), QStringLiteral("0"), m_name});
-        } else if (state == QLatin1String("labels and capabilities")) {
-            tool(QStringLiteral("/usr/sbin/qorl-user"),
-                 {QStringLiteral("-i"),
-                  QStringLiteral("5"),
-                  QStringLiteral("-l"),
-                  QStringLiteral("1:2"),
-                  QStringLiteral("-c"),
-                  QStringLiteral("0x1:0x3"),
-                  m_name});
-            SandboxFixture::putCapabilities(m_name, 0x5, 0x3000);
-        } else if (state == QLatin1String("personal fail-log limit")) {
-            tool(QStringLiteral("/usr/bin/faillog"), {QStringLiteral("--user"), m_name, QStringLiteral("--maximum"), QStringLiteral("7")});
-        } else if (state == QLatin1String("supplementary groups")) {
-            tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--groups"), QStringLiteral("users,audio"), m_name});
-        } else if (state == QLatin1String("empty GECOS")) {
-            tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--comment"), QString(), m_name});
-        } else if (state == QLatin1String("one-field GECOS")) {
-            tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--comment"), QStringLiteral("Ann Lee"), m_name});
-        } else if (state == QLatin1String("five-field GECOS")) {
-            tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--comment"), QStringLiteral("Ann Lee,Room 4,123,456,other"), m_name});
-        }
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -214,7 +144,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, state);
         QFETCH(QByteArray, zone);
-        prepare(state);
+        QVERIFY(putAccountInState(m_name, state));
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -247,7 +177,7 @@ private Q_SLOTS:
         QFETCH(QStringList, sentKeys);
         // Far from the defaults: a missing key read as 0, false or empty
         // would show.
-        QVERIFY(setShadowPassword(m_name, QLatin1Char('!') + QString::fromLatin1(someHash)));
+        QVERIFY(setShadowPassword(m_name, QLatin1Char('!') + sampleHash));
         run(QStringLiteral("/usr/sbin/usermod"),
             {QStringLiteral("--gid"), QStringLiteral("users"), QStringLiteral("--comment"), QStringLiteral("A,B,C,D,E"), m_name});
         run(QStringLiteral("/usr/bin/chage"), {QStringLiteral("-E"), QString::number(today() - 3), QStringLiteral("-M"), QStringLiteral("60"), m_name});

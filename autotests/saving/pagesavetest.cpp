@@ -27,8 +27,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <ctime>
-
 using namespace PageFixture;
 using namespace AccountFixture;
 using namespace PageSaveFixture;
@@ -189,7 +187,7 @@ void PageSaveTest::unchangedSaveChangesNothing_data()
     const QList<QByteArray> zones{"UTC0", "<+14>-14", "<-12>+12"};
     const QStringList states{QStringLiteral("plain"),
                              QStringLiteral("empty GECOS"),
-                             QStringLiteral("locked password"),
+                             QStringLiteral("locked hash"),
                              QStringLiteral("aging set"),
                              QStringLiteral("expired yesterday"),
                              QStringLiteral("expires today"),
@@ -210,44 +208,12 @@ void PageSaveTest::unchangedSaveChangesNothing()
     const QString name = QStringLiteral("svsame%1").arg(++counter);
     QVERIFY(createAccount(name, {QStringLiteral("--comment"), QStringLiteral("Sam Same,,,")}));
     QVERIFY(setShadowPassword(name, QStringLiteral("$6$svsalt$SavingTestsHashNotARealOne")));
-    const auto tool = [](const QString &program, const QStringList &arguments) {
-        const Run result = run(program, arguments);
-        QVERIFY2(result.exitCode == 0, qPrintable(program + QLatin1String(": ") + result.errors));
-    };
-    const QString chage = QStringLiteral("/usr/bin/chage");
-    if (state == QLatin1String("empty GECOS")) {
-        tool(QStringLiteral("/usr/sbin/usermod"), {QStringLiteral("--comment"), QString(), name});
-    } else if (state == QLatin1String("locked password")) {
-        QVERIFY(setShadowPassword(name, QStringLiteral("!$6$svsalt$SavingTestsHashNotARealOne")));
-    } else if (state == QLatin1String("aging set")) {
-        tool(chage,
-             {QStringLiteral("-m"),
-              QStringLiteral("1"),
-              QStringLiteral("-M"),
-              QStringLiteral("90"),
-              QStringLiteral("-W"),
-              QStringLiteral("7"),
-              QStringLiteral("-I"),
-              QStringLiteral("14"),
-              name});
-    } else if (state == QLatin1String("expired yesterday")) {
-        tool(chage, {QStringLiteral("-E"), QString::number(today() - 1), name});
-    } else if (state == QLatin1String("expires today")) {
-        tool(chage, {QStringLiteral("-E"), QString::number(today()), name});
-    } else if (state == QLatin1String("expires tomorrow")) {
-        tool(chage, {QStringLiteral("-E"), QString::number(today() + 1), name});
-    } else if (state == QLatin1String("labels and capabilities")) {
-        tool(QStringLiteral("/usr/sbin/qorl-user"),
-             {QStringLiteral("-i"), QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("1:2"), QStringLiteral("-c"), QStringLiteral("0x1:0x3"), name});
-        SandboxFixture::putCapabilities(name, 0x5, 0x3000);
-    }
+    QVERIFY(putAccountInState(name, state));
 
     const QByteArray zoneBefore = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
+    setTimeZone(zone);
     const auto restoreZone = qScopeGuard([&zoneBefore]() {
-        qputenv("TZ", zoneBefore.isEmpty() ? QByteArray("UTC0") : zoneBefore);
-        tzset();
+        setTimeZone(zoneBefore.isEmpty() ? QByteArray("UTC0") : zoneBefore);
     });
 
     const auto module = showAccount(pluginPath, name);
